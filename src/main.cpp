@@ -1,0 +1,90 @@
+// vizsga: lists the entrants of "input.txt" who passed the exam and names the
+// one with the highest total score.
+//
+// Exit status: 0 after the report; 1 when "input.txt" cannot be opened;
+// 2 when it could not be read to its end or the report could not be written.
+
+#include "seqinfile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// An entrant passed when every task is worth more than zero points.
+bool sikeres(const std::vector<std::int32_t>& pontok)
+{
+    return std::all_of(pontok.begin(), pontok.end(), [](std::int32_t p) { return p > 0; });
+}
+
+// The total score: the exact sum of the points, held to the 32-bit range so
+// that a huge total stays the largest.
+std::int32_t pontszam(const std::vector<std::int32_t>& pontok)
+{
+    // Exact for any array of fewer than 2^32 entries.
+    std::int64_t sum = 0;
+    for (const std::int32_t p : pontok) {
+        sum += p;
+    }
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+void listIfPassed(const Gorpa& g)
+{
+    if (sikeres(g.pontok)) {
+        std::cout << g.nev << ' ' << g.chipszam << std::endl;
+    }
+}
+
+// The status that ends the run, with a message on standard error for each
+// failure that the report itself cannot show.
+int exitStatus(const SeqInFile& t)
+{
+    int status = 0;
+    if (t.readError()) {
+        std::cerr << "F\xE1jlolvas\xE1si hiba!\n";
+        status = 2;
+    }
+    if (!std::cout.flush()) {
+        std::cerr << "\xCDr\xE1si hiba!\n";
+        status = 2;
+    }
+    return status;
+}
+
+} // namespace
+
+int main()
+{
+    SeqInFile t("input.txt");
+    std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
+
+    // The first record is the best so far whatever its total; a later one
+    // replaces it only with a strictly greater total, so the earliest of
+    // equal totals wins. With no record at all the winner's name is empty.
+    Gorpa elem;
+    t.first();
+    if (!t.end()) {
+        elem = t.current();
+        listIfPassed(elem);
+        std::int32_t maximum = pontszam(elem.pontok);
+        for (t.next(); !t.end(); t.next()) {
+            Gorpa g = t.current();
+            listIfPassed(g);
+            const std::int32_t seged = pontszam(g.pontok);
+            if (maximum < seged) {
+                maximum = seged;
+                elem = std::move(g);
+            }
+        }
+    }
+    std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
+
+    return exitStatus(t);
+}

@@ -1,0 +1,89 @@
+#include "seqinfile.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+constexpr int taskCount = 5;
+
+// The exact product of a task's two numbers, held to the 32-bit range so
+// that a huge product never turns negative.
+std::int32_t taskPoints(std::int32_t szorzo, std::int32_t eredmeny)
+{
+    const std::int64_t exact = std::int64_t{szorzo} * eredmeny;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(exact, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+// The value of an all-digit token, held to the 32-bit maximum.
+std::int32_t chipszamOf(const std::string& digits)
+{
+    const long value = std::strtol(digits.c_str(), nullptr, 10);
+    return static_cast<std::int32_t>(
+        std::min<long>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+SeqInFile::SeqInFile(const std::string& fname)
+{
+    x.open(fname);
+    // A directory opens as a stream but cannot be read, so it counts as a
+    // file that cannot be opened rather than as an empty exam.
+    std::error_code ignored;
+    if (x.fail() || std::filesystem::is_directory(fname, ignored)) {
+        std::cout << "F\xE1jlnyit\xE1si hiba!\n";
+        std::exit(1);
+    }
+}
+
+void SeqInFile::read()
+{
+    std::string word;
+    if (!(x >> word)) {
+        st = abnorm;
+        return;
+    }
+
+    // The name is every word before the first all-digit one, the chip number.
+    // A file that ends inside a name holds no further record; the record
+    // delivered last stays current.
+    std::string nev;
+    while (!isNonNegativeNumber(word)) {
+        if (!nev.empty()) {
+            nev += ' ';
+        }
+        nev += word;
+        if (!(x >> word)) {
+            st = abnorm;
+            return;
+        }
+    }
+
+    st = norm;
+    e.nev = std::move(nev);
+    e.chipszam = chipszamOf(word);
+    e.pontok.clear();
+
+    // A number that cannot be read fails the stream: the numbers after it
+    // read nothing and keep their last values, the record still gets its five
+    // points, and the next read step ends the sequence.
+    std::int32_t szorzo = 0;
+    std::int32_t eredmeny = 0;
+    for (int i = 0; i < taskCount; ++i) {
+        x >> szorzo >> eredmeny;
+        e.pontok.push_back(taskPoints(szorzo, eredmeny));
+    }
+}
+
+bool isNonNegativeNumber(const std::string& str)
+{
+    return std::all_of(str.begin(), str.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
