@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,8 +62,10 @@ public:
     }
 
     // Runs vizsga here with standard input empty. Its standard output goes to
-    // stdoutPath when given, else to a file that becomes Outcome::out.
-    Outcome run(const std::vector<std::string>& args = {}, const char* stdoutPath = nullptr) const
+    // stdoutPath when given, else to a file that becomes Outcome::out. With
+    // a nonzero fileLimit, writes past that many bytes fail as on a full disk.
+    Outcome run(const std::vector<std::string>& args = {}, const char* stdoutPath = nullptr,
+                rlim_t fileLimit = 0) const
     {
         const fs::path outFile = path_ / "stdout";
         const fs::path errFile = path_ / "stderr";
@@ -83,6 +87,13 @@ public:
             if (in < 0 || out < 0 || err < 0 || chdir(path_.c_str()) != 0 || dup2(in, 0) < 0 ||
                 dup2(out, 1) < 0 || dup2(err, 2) < 0) {
                 _exit(127);
+            }
+            if (fileLimit != 0) {
+                const rlimit limit{fileLimit, fileLimit};
+                std::signal(SIGXFSZ, SIG_IGN);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                    _exit(127);
+                }
             }
             execv(argv[0], argv.data());
             _exit(127);
@@ -225,6 +236,19 @@ TEST(Report, WriteErrorIsReported)
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
     const Outcome o = dir.run({}, "/dev/full");
+    EXPECT_EQ(o.err, "\xCDr\xE1si hiba!\n");
+    EXPECT_EQ(o.status, 2);
+}
+
+TEST(Report, WriteErrorOnTheLastLineIsReported)
+{
+    // The winner line has no line end of its own, so only the final flush
+    // can find that it was not written.
+    const WorkDir dir;
+    dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
+    const std::string listed = heading + "A 1\n";
+    const Outcome o = dir.run({}, nullptr, listed.size());
+    EXPECT_EQ(o.out, listed);
     EXPECT_EQ(o.err, "\xCDr\xE1si hiba!\n");
     EXPECT_EQ(o.status, 2);
 }
