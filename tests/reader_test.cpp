@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -31,7 +33,8 @@ class TempFile {
 public:
     explicit TempFile(const std::string& bytes)
         : path_(fs::temp_directory_path() /
-                ("vizsga_reader_" + std::to_string(counter_++) + ".txt"))
+                ("vizsga_reader_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) +
+                 ".txt"))
     {
         std::ofstream out(path_, std::ios::binary);
         out << bytes;

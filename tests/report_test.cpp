@@ -195,23 +195,18 @@ TEST(Report, ArgumentsAreIgnored)
     EXPECT_EQ(o.status, 0);
 }
 
-TEST(Report, MissingInputIsAnOpenError)
+TEST(Report, UnopenableInputIsAnOpenError)
 {
-    const WorkDir dir;
-    const Outcome o = dir.run();
-    EXPECT_EQ(o.out, openError);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 1);
-}
-
-TEST(Report, DirectoryInputIsAnOpenError)
-{
-    const WorkDir dir;
-    fs::create_directory(dir.path() / "input.txt");
-    const Outcome o = dir.run();
-    EXPECT_EQ(o.out, openError);
-    EXPECT_EQ(o.err, "");
-    EXPECT_EQ(o.status, 1);
+    for (const bool asDirectory : {false, true}) {
+        const WorkDir dir;
+        if (asDirectory) {
+            fs::create_directory(dir.path() / "input.txt");
+        }
+        const Outcome o = dir.run();
+        EXPECT_EQ(o.out, openError) << "directory: " << asDirectory;
+        EXPECT_EQ(o.err, "") << "directory: " << asDirectory;
+        EXPECT_EQ(o.status, 1) << "directory: " << asDirectory;
+    }
 }
 
 TEST(Report, ReadErrorIsReported)
