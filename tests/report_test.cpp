@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 const std::string heading = "A sikeres vizsgat tett gorpak:\n";
 const std::string winner = "A legtobb pontot elert gorpa neve: ";
 const std::string openError = "F\xE1jlnyit\xE1si hiba!\n";
+const std::string readError = "F\xE1jlolvas\xE1si hiba!\n";
+const std::string writeError = "\xCDr\xE1si hiba!\n";
 
 std::string slurp(const fs::path& path)
 {
@@ -198,14 +200,15 @@ TEST(Report, ArgumentsAreIgnored)
 TEST(Report, UnopenableInputIsAnOpenError)
 {
     for (const bool asDirectory : {false, true}) {
+        SCOPED_TRACE(asDirectory ? "input.txt is a directory" : "input.txt is missing");
         const WorkDir dir;
         if (asDirectory) {
             fs::create_directory(dir.path() / "input.txt");
         }
         const Outcome o = dir.run();
-        EXPECT_EQ(o.out, openError) << "directory: " << asDirectory;
-        EXPECT_EQ(o.err, "") << "directory: " << asDirectory;
-        EXPECT_EQ(o.status, 1) << "directory: " << asDirectory;
+        EXPECT_EQ(o.out, openError);
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.status, 1);
     }
 }
 
@@ -219,7 +222,7 @@ TEST(Report, ReadErrorIsReported)
     fs::create_symlink("/proc/self/mem", dir.path() / "input.txt");
     const Outcome o = dir.run();
     EXPECT_EQ(o.out, heading + winner);
-    EXPECT_EQ(o.err, "F\xE1jlolvas\xE1si hiba!\n");
+    EXPECT_EQ(o.err, readError);
     EXPECT_EQ(o.status, 2);
 }
 
@@ -231,7 +234,7 @@ TEST(Report, WriteErrorIsReported)
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
     const Outcome o = dir.run({}, "/dev/full");
-    EXPECT_EQ(o.err, "\xCDr\xE1si hiba!\n");
+    EXPECT_EQ(o.err, writeError);
     EXPECT_EQ(o.status, 2);
 }
 
@@ -244,7 +247,7 @@ TEST(Report, WriteErrorOnTheLastLineIsReported)
     const std::string listed = heading + "A 1\n";
     const Outcome o = dir.run({}, nullptr, listed.size());
     EXPECT_EQ(o.out, listed);
-    EXPECT_EQ(o.err, "\xCDr\xE1si hiba!\n");
+    EXPECT_EQ(o.err, writeError);
     EXPECT_EQ(o.status, 2);
 }
 
