@@ -30,9 +30,8 @@ std::int32_t pontszam(const std::vector<std::int32_t>& pontok)
     for (const std::int32_t p : pontok) {
         sum += p;
     }
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 void listIfPassed(const Gorpa& g)

@@ -17,9 +17,8 @@ constexpr int taskCount = 5;
 std::int32_t taskPoints(std::int32_t szorzo, std::int32_t eredmeny)
 {
     const std::int64_t exact = std::int64_t{szorzo} * eredmeny;
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(exact, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        exact, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // The value of an all-digit token, held to the 32-bit maximum.

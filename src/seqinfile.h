@@ -13,8 +13,8 @@ enum Status { abnorm = 0, norm = 1 };
 // One entrant. After a read step that set norm, pontok holds exactly five
 // entries, one per task, each the multiplier times the result.
 struct Gorpa {
-    std::string nev;            // name words joined by single spaces; may be empty
-    std::int32_t chipszam = 0;  // chip number
+    std::string nev;           // name words joined by single spaces; may be empty
+    std::int32_t chipszam = 0; // chip number
     std::vector<std::int32_t> pontok;
 };
 

@@ -32,9 +32,8 @@ auto fields(const Gorpa& g)
 class TempFile {
 public:
     explicit TempFile(const std::string& bytes)
-        : path_(fs::temp_directory_path() /
-                ("vizsga_reader_" + std::to_string(getpid()) + "_" + std::to_string(counter_++) +
-                 ".txt"))
+        : path_(fs::temp_directory_path() / ("vizsga_reader_" + std::to_string(getpid()) + "_" +
+                                             std::to_string(counter_++) + ".txt"))
     {
         std::ofstream out(path_, std::ios::binary);
         out << bytes;
@@ -52,7 +51,7 @@ private:
 struct ReaderCase {
     const char* name;
     std::string input;
-    std::vector<Gorpa> records;  // every record delivered, in order
+    std::vector<Gorpa> records; // every record delivered, in order
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os)
@@ -93,39 +92,50 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, ReaderTest,
     testing::Values(
         ReaderCase{"Empty", "", {}},
-        ReaderCase{"OnlyWhitespace", " \t\n\v\f\r\n", {}},
         ReaderCase{"OneRecord", "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\n", {twoRecords[0]}},
-        ReaderCase{"NoFinalLineEnd", "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\nMia 3 1 1 1 1 1 1 1 1 1 1",
+        ReaderCase{"OnlyWhitespace", " \t\n\v\f\r\n", {}},
+        ReaderCase{"NoFinalLineEnd",
+                   "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\nMia 3 1 1 1 1 1 1 1 1 1 1",
                    twoRecords},
         ReaderCase{"CrLfLineEnds",
-                   "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\r\nMia 3 1 1 1 1 1 1 1 1 1 1\r\n", twoRecords},
+                   "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\r\nMia 3 1 1 1 1 1 1 1 1 1 1\r\n",
+                   twoRecords},
         ReaderCase{"LineStructureCarriesNoMeaning",
-                   "Rex\nJunior 12 2 5 1 3 3 2 1 1 2 4 Mia 3 1 1\n1 1 1 1\n1 1 1 1\n", twoRecords},
+                   "Rex\nJunior 12 2 5 1 3 3 2 1 1 2 4 Mia 3 1 1\n1 1 1 1\n1 1 1 1\n",
+                   twoRecords},
         ReaderCase{"NameWhitespaceBecomesOneSpace",
-                   "Big \t\n  Star 1 1 1 1 1 1 1 1 1 1 1", {{"Big Star", 1, {1, 1, 1, 1, 1}}}},
-        ReaderCase{"WordsWithDigitsOrSignsAreNameWords", "R2 7th -5 +12 4 1 1 1 1 1 1 1 1 1 1",
+                   "Big \t\n  Star 1 1 1 1 1 1 1 1 1 1 1",
+                   {{"Big Star", 1, {1, 1, 1, 1, 1}}}},
+        ReaderCase{"WordsWithDigitsOrSignsAreNameWords",
+                   "R2 7th -5 +12 4 1 1 1 1 1 1 1 1 1 1",
                    {{"R2 7th -5 +12", 4, {1, 1, 1, 1, 1}}}},
-        ReaderCase{"FirstAllDigitTokenIsTheChipNumber", "Apollo 13 5 2 1 1 1 1 1 1 1 1",
+        ReaderCase{"FirstAllDigitTokenIsTheChipNumber",
+                   "Apollo 13 5 2 1 1 1 1 1 1 1 1",
                    {{"Apollo", 13, {10, 1, 1, 1, 1}}}},
         ReaderCase{"EmptyName", "13 5 2 1 1 1 1 1 1 1 1", {{"", 13, {10, 1, 1, 1, 1}}}},
-        ReaderCase{"ChipNumberLosesLeadingZeros", "Bond 007 1 1 1 1 1 1 1 1 1 1",
+        ReaderCase{"ChipNumberLosesLeadingZeros",
+                   "Bond 007 1 1 1 1 1 1 1 1 1 1",
                    {{"Bond", 7, {1, 1, 1, 1, 1}}}},
         ReaderCase{"ChipNumberAboveRangeIsHeldAtMaximum",
                    "A 99999999999 1 1 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1",
                    {{"A", maxInt, {1, 1, 1, 1, 1}}, {"B", 2, {1, 1, 1, 1, 1}}}},
-        ReaderCase{"SignsAndLeadingZerosInTasksAreDecimal", "A 1 +3 007 010 2 -2 -3 0 -9 4 -1",
+        ReaderCase{"SignsAndLeadingZerosInTasksAreDecimal",
+                   "A 1 +3 007 010 2 -2 -3 0 -9 4 -1",
                    {{"A", 1, {21, 20, 6, 0, -4}}}},
         ReaderCase{"HighBytesAndByteOrderMarkPassIntoName",
                    "\xEF\xBB\xBF\xC3\x89va \xE9 5 1 1 1 1 1 1 1 1 1 1",
                    {{"\xEF\xBB\xBF\xC3\x89va \xE9", 5, {1, 1, 1, 1, 1}}}},
-        ReaderCase{"SeveralRecordsOnOneLine", "A 1 1 1 1 1 1 1 1 1 1 1 B 2 2 2 2 2 2 2 2 2 2 2",
+        ReaderCase{"SeveralRecordsOnOneLine",
+                   "A 1 1 1 1 1 1 1 1 1 1 1 B 2 2 2 2 2 2 2 2 2 2 2",
                    {{"A", 1, {1, 1, 1, 1, 1}}, {"B", 2, {4, 4, 4, 4, 4}}}},
         // 3.5: the multiplier is 3, ".5" fails as the result, and nothing
         // after it is read.
         ReaderCase{"DecimalPointEndsTheSequence",
-                   "A 1 3.5 2 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1", {{"A", 1, {0, 0, 0, 0, 0}}}},
+                   "A 1 3.5 2 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1",
+                   {{"A", 1, {0, 0, 0, 0, 0}}}},
         ReaderCase{"WordWhereNumberExpectedEndsTheSequence",
-                   "A 1 1 1 x 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1", {{"A", 1, {1, 0, 0, 0, 0}}}},
+                   "A 1 1 1 x 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1",
+                   {{"A", 1, {1, 0, 0, 0, 0}}}},
         ReaderCase{"TrailingCharactersBeginTheNextName",
                    "A 1 1 1 1 1 1 1 1 1 1 5abc 2 1 1 1 1 1 1 1 1 1 1",
                    {{"A", 1, {1, 1, 1, 1, 5}}, {"abc", 2, {1, 1, 1, 1, 1}}}},
@@ -137,18 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ResultAboveRangeIsHeldAtMaximum",
                    "A 1 1 99999999999 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1",
                    {{"A", 1, {maxInt, maxInt, maxInt, maxInt, maxInt}}}},
-        ReaderCase{"ResultBelowRangeIsHeldAtMinimum", "A 1 1 -99999999999 1 1 1 1 1 1 1 1",
+        ReaderCase{"ResultBelowRangeIsHeldAtMinimum",
+                   "A 1 1 -99999999999 1 1 1 1 1 1 1 1",
                    {{"A", 1, {minInt, minInt, minInt, minInt, minInt}}}},
         ReaderCase{"ProductsAreHeldToTheRange",
                    "A 1 -2147483648 1 -2147483648 -1 65536 65536 2147483647 2147483647 -2 "
                    "2147483647\nB 2 1 1 1 1 1 1 1 1 1 1",
                    {{"A", 1, {minInt, maxInt, maxInt, maxInt, minInt}}, {"B", 2, {1, 1, 1, 1, 1}}}},
-        ReaderCase{"EndInsideTasksRepeatsLastValues", "Rex 12 2 5 1", {{"Rex", 12, {10, 5, 5, 5, 5}}}},
-        ReaderCase{"UnreadNumbersCountAsZero", "A 1 1 1 1 1 1 1 1 1 1 1\nRex 12 3",
+        ReaderCase{
+            "EndInsideTasksRepeatsLastValues", "Rex 12 2 5 1", {{"Rex", 12, {10, 5, 5, 5, 5}}}},
+        ReaderCase{"UnreadNumbersCountAsZero",
+                   "A 1 1 1 1 1 1 1 1 1 1 1\nRex 12 3",
                    {{"A", 1, {1, 1, 1, 1, 1}}, {"Rex", 12, {0, 0, 0, 0, 0}}}},
-        ReaderCase{"NameCutByEndIsNoRecord", "A 1 1 1 1 1 1 1 1 1 1 1\nB Cut \n",
+        ReaderCase{"NameCutByEndIsNoRecord",
+                   "A 1 1 1 1 1 1 1 1 1 1 1\nB Cut \n",
                    {{"A", 1, {1, 1, 1, 1, 1}}}},
-        ReaderCase{"RestOfLastNumberCutByEndIsNoRecord", "A 1 1 1 1 1 1 1 1 1 1 5abc",
+        ReaderCase{"RestOfLastNumberCutByEndIsNoRecord",
+                   "A 1 1 1 1 1 1 1 1 1 1 5abc",
                    {{"A", 1, {1, 1, 1, 1, 5}}}}),
     [](const testing::TestParamInfo<ReaderCase>& p) { return std::string(p.param.name); });
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ std::string slurp(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The command line of one run: the words of VIZSGA_TEST_RUNNER, if set (a
+// checker such as valgrind, with its options), then the program and args.
+std::vector<std::string> commandLine(const std::vector<std::string>& args)
+{
+    std::vector<std::string> words;
+    if (const char* runner = std::getenv("VIZSGA_TEST_RUNNER")) {
+        std::istringstream in(runner);
+        for (std::string w; in >> w;) {
+            words.push_back(w);
+        }
+    }
+    words.emplace_back(VIZSGA_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
 }
 
 struct Outcome {
@@ -73,8 +90,7 @@ public:
         const fs::path errFile = path_ / "stderr";
         const std::string outTarget = stdoutPath != nullptr ? stdoutPath : outFile.string();
 
-        std::vector<std::string> argStore = {VIZSGA_BINARY};
-        argStore.insert(argStore.end(), args.begin(), args.end());
+        std::vector<std::string> argStore = commandLine(args);
         std::vector<char*> argv;
         for (std::string& a : argStore) {
             argv.push_back(a.data());
@@ -121,8 +137,8 @@ private:
 struct ReportCase {
     const char* name;
     std::string input;
-    std::string listing;  // the lines between the heading and the winner line
-    std::string best;     // the winner's name
+    std::string listing; // the lines between the heading and the winner line
+    std::string best;    // the winner's name
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os)
@@ -146,37 +162,52 @@ TEST_P(ReportTest, WritesReport)
 INSTANTIATE_TEST_SUITE_P(
     Inputs, ReportTest,
     testing::Values(
-        ReportCase{"OnePassedRecord", "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\n", "Rex Junior 12\n",
+        ReportCase{"OnePassedRecord",
+                   "Rex Junior 12 2 5 1 3 3 2 1 1 2 4\n",
+                   "Rex Junior 12\n",
                    "Rex Junior"},
         ReportCase{"OneFailedRecordIsStillTheWinner", "Rex 12 2 5 1 3 3 2 1 1 2 0\n", "", "Rex"},
-        ReportCase{"ListsPassedInInputOrder",
-                   "Anna 3 1 5 1 5 1 5 1 5 1 5\nBela 1 1 1 1 1 1 1 1 1 1 -1\nCili 2 2 2 2 2 2 2 2 2 2 2\n",
-                   "Anna 3\nCili 2\n", "Anna"},
+        ReportCase{
+            "ListsPassedInInputOrder",
+            "Anna 3 1 5 1 5 1 5 1 5 1 5\nBela 1 1 1 1 1 1 1 1 1 1 -1\nCili 2 2 2 2 2 2 2 2 2 2 2\n",
+            "Anna 3\nCili 2\n",
+            "Anna"},
         ReportCase{"EarliestOfTiedTotalsWins",
                    "A 1 1 1 1 1 1 1 1 1 1 1\nB 2 2 3 1 1 1 1 1 1 1 1\nC 3 1 1 1 1 1 1 1 1 1 6\n",
-                   "A 1\nB 2\nC 3\n", "B"},
-        ReportCase{"AllTotalsNegative",
-                   "A 1 -1 6 1 1 1 1 1 1 1 1\nB 2 -3 1 1 1 1 1 1 1 1 -1\nC 3 1 -3 1 -1 1 1 1 1 1 1\n",
-                   "", "B"},
+                   "A 1\nB 2\nC 3\n",
+                   "B"},
+        ReportCase{
+            "AllTotalsNegative",
+            "A 1 -1 6 1 1 1 1 1 1 1 1\nB 2 -3 1 1 1 1 1 1 1 1 -1\nC 3 1 -3 1 -1 1 1 1 1 1 1\n",
+            "",
+            "B"},
         ReportCase{"ZeroTaskIsNotListedButCanWin",
-                   "Nulla 4 9 9 0 1 9 9 9 9 9 9\nEgyes 5 1 1 1 1 1 1 1 1 1 1\n", "Egyes 5\n", "Nulla"},
+                   "Nulla 4 9 9 0 1 9 9 9 9 9 9\nEgyes 5 1 1 1 1 1 1 1 1 1 1\n",
+                   "Egyes 5\n",
+                   "Nulla"},
         ReportCase{"NamesGetSingleSpacesAndMayBeEmpty",
                    "Big\t\tStar\r\n  Kid 8 1 1 1 1 1 1 1 1 1 1\n9 2 2 2 2 2 2 2 2 2 2\n",
-                   "Big Star Kid 8\n 9\n", ""},
-        ReportCase{"NameBytesPassThrough", "\xC9va \xC3\x89va 6 1 1 1 1 1 1 1 1 1 1\n",
-                   "\xC9va \xC3\x89va 6\n", "\xC9va \xC3\x89va"},
+                   "Big Star Kid 8\n 9\n",
+                   ""},
+        ReportCase{"NameBytesPassThrough",
+                   "\xC9va \xC3\x89va 6 1 1 1 1 1 1 1 1 1 1\n",
+                   "\xC9va \xC3\x89va 6\n",
+                   "\xC9va \xC3\x89va"},
         ReportCase{"ChipNumberInDecimal", "Bond 007 1 1 1 1 1 1 1 1 1 1\n", "Bond 7\n", "Bond"},
         ReportCase{"NobodyPassed", "A 1 0 1 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 -1 1\n", "", "A"},
         ReportCase{"UnreadableTaskEndsTheReport",
                    "A 1 1 1 1 1 1 1 1 1 1 1\nB 2 9 x 9 9 9 9 9 9 9 9\nC 3 9 9 9 9 9 9 9 9 9 9\n",
-                   "A 1\n", "A"},
+                   "A 1\n",
+                   "A"},
         ReportCase{"NoRecord", " \n", "", ""},
         ReportCase{"NameCutByEndIsNoEntrant", "A 1 1 1 1 1 1 1 1 1 1 1\nZoe\n", "A 1\n", "A"},
         ReportCase{"HugeProductStaysPositive", "A 1 65536 65536 1 1 1 1 1 1 1 1\n", "A 1\n", "A"},
         ReportCase{"HugeTotalStaysLargest",
-                   "A 1 1 2147483647 1 1 1 1 1 1 1 1\nB 2 1 5 1 1 1 1 1 1 1 1\n", "A 1\nB 2\n", "A"},
-        ReportCase{"ChipNumberAboveRange", "A 99999999999 1 1 1 1 1 1 1 1 1 1\n",
-                   "A 2147483647\n", "A"}),
+                   "A 1 1 2147483647 1 1 1 1 1 1 1 1\nB 2 1 5 1 1 1 1 1 1 1 1\n",
+                   "A 1\nB 2\n",
+                   "A"},
+        ReportCase{
+            "ChipNumberAboveRange", "A 99999999999 1 1 1 1 1 1 1 1 1 1\n", "A 2147483647\n", "A"}),
     [](const testing::TestParamInfo<ReportCase>& p) { return std::string(p.param.name); });
 
 TEST(Report, BundledExample)

@@ -1,0 +1,107 @@
+// Fuzz target for the record reader: any bytes as the contents of the input
+// file, read through first, next, current and end until the sequence ends.
+//
+// Checked on every input, besides what the sanitizers catch:
+// - every delivered record has exactly five points;
+// - its name is words joined by single spaces, and its chip number is not
+//   negative (it is made of decimal digits);
+// - the sequence ends, after no more records than the input has bytes;
+// - after the end, the end lasts and the last record stays current.
+
+#include "seqinfile.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "reader broke its promise: %s\n", what);
+        std::abort();
+    }
+}
+
+// The whitespace of the classic locale: space, \t, \n, \v, \f and \r.
+bool isWhitespace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool wellFormedName(const std::string& nev)
+{
+    if (nev.empty()) {
+        return true;
+    }
+    if (nev.front() == ' ' || nev.back() == ' ' || nev.find("  ") != std::string::npos) {
+        return false;
+    }
+    for (const char c : nev) {
+        if (c != ' ' && isWhitespace(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameRecord(const Gorpa& a, const Gorpa& b)
+{
+    return a.nev == b.nev && a.chipszam == b.chipszam && a.pontok == b.pontok;
+}
+
+// The file that holds the input in hand: one per fuzzing process, removed
+// when the process exits.
+class InputFile {
+public:
+    InputFile()
+        : path_((std::filesystem::temp_directory_path() /
+                 ("vizsga_fuzz_" + std::to_string(getpid()) + ".txt"))
+                    .string())
+    {
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() { std::remove(path_.c_str()); }
+
+    const std::string& write(const std::uint8_t* data, std::size_t size) const
+    {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        require(static_cast<bool>(out.flush()), "the input file is written");
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const InputFile file;
+    SeqInFile t(file.write(data, size));
+    std::size_t records = 0;
+    Gorpa last;
+    for (t.first(); !t.end(); t.next()) {
+        ++records;
+        require(records <= size, "no more records than bytes");
+        last = t.current();
+        require(last.pontok.size() == 5, "five points per record");
+        require(last.chipszam >= 0, "chip number not negative");
+        require(wellFormedName(last.nev), "name words joined by single spaces");
+    }
+    t.next();
+    require(t.end(), "the end lasts");
+    require(sameRecord(t.current(), last), "the last record stays current");
+    require(!t.readError(), "a regular file reads without error");
+    return 0;
+}
