@@ -12,20 +12,24 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <system_error>
 
 namespace {
+
+constexpr std::size_t taskCount = 5;
 
 void require(bool ok, const char* what)
 {
     if (!ok) {
-        std::fprintf(stderr, "reader broke its promise: %s\n", what);
+        std::cerr << "reader broke its promise: " << what << '\n';
         std::abort();
     }
 }
@@ -44,12 +48,7 @@ bool wellFormedName(const std::string& nev)
     if (nev.front() == ' ' || nev.back() == ' ' || nev.find("  ") != std::string::npos) {
         return false;
     }
-    for (const char c : nev) {
-        if (c != ' ' && isWhitespace(c)) {
-            return false;
-        }
-    }
-    return true;
+    return std::none_of(nev.begin(), nev.end(), [](char c) { return c != ' ' && isWhitespace(c); });
 }
 
 bool sameRecord(const Gorpa& a, const Gorpa& b)
@@ -69,11 +68,17 @@ public:
     }
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
-    ~InputFile() { std::remove(path_.c_str()); }
+    ~InputFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
 
     const std::string& write(const std::uint8_t* data, std::size_t size) const
     {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        // libFuzzer hands over bytes as uint8_t; the stream writes them as char.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         require(static_cast<bool>(out.flush()), "the input file is written");
         return path_;
@@ -95,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++records;
         require(records <= size, "no more records than bytes");
         last = t.current();
-        require(last.pontok.size() == 5, "five points per record");
+        require(last.pontok.size() == taskCount, "five points per record");
         require(last.chipszam >= 0, "chip number not negative");
         require(wellFormedName(last.nev), "name words joined by single spaces");
     }

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -32,20 +32,27 @@ auto fields(const Gorpa& g)
 class TempFile {
 public:
     explicit TempFile(const std::string& bytes)
-        : path_(fs::temp_directory_path() / ("vizsga_reader_" + std::to_string(getpid()) + "_" +
-                                             std::to_string(counter_++) + ".txt"))
+        : path_((fs::temp_directory_path() / "vizsga_reader_XXXXXX").string())
     {
-        std::ofstream out(path_, std::ios::binary);
-        out << bytes;
+        const int fd = mkstemp(path_.data());
+        if (fd < 0) {
+            ADD_FAILURE() << "mkstemp failed";
+            return;
+        }
+        close(fd);
+        std::ofstream(path_, std::ios::binary) << bytes;
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
-    ~TempFile() { std::remove(path_.c_str()); }
-    std::string path() const { return path_.string(); }
+    ~TempFile()
+    {
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
-    static inline int counter_ = 0;
-    fs::path path_;
+    std::string path_;
 };
 
 struct ReaderCase {

@@ -49,6 +49,9 @@ std::vector<std::string> commandLine(const std::vector<std::string>& args)
     return words;
 }
 
+// The status of a child that failed before it could start the program.
+constexpr int cannotRun = 127;
+
 struct Outcome {
     std::string out;
     std::string err;
@@ -73,7 +76,7 @@ public:
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
-    const fs::path& path() const { return path_; }
+    [[nodiscard]] const fs::path& path() const { return path_; }
 
     void writeInput(const std::string& bytes) const
     {
@@ -92,6 +95,7 @@ public:
 
         std::vector<std::string> argStore = commandLine(args);
         std::vector<char*> argv;
+        argv.reserve(argStore.size() + 1);
         for (std::string& a : argStore) {
             argv.push_back(a.data());
         }
@@ -104,17 +108,17 @@ public:
             const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0 || chdir(path_.c_str()) != 0 || dup2(in, 0) < 0 ||
                 dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-                _exit(127);
+                _exit(cannotRun);
             }
             if (fileLimit != 0) {
                 const rlimit limit{fileLimit, fileLimit};
-                std::signal(SIGXFSZ, SIG_IGN);
-                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                    _exit(127);
+                if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR ||
+                    setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                    _exit(cannotRun);
                 }
             }
             execv(argv[0], argv.data());
-            _exit(127);
+            _exit(cannotRun);
         }
         Outcome o;
         int wstatus = 0;
