@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Whole-process benchmark of vizsga against the floor of its design.
+
+Builds the release program, the generator and the baseline (preset "bench"),
+generates seeded exam files, and runs vizsga and the baseline on each file,
+with standard output to /dev/null. For every file it prints, as medians of
+several runs, MB/s, records/s and peak resident memory, and the time ratio
+vizsga/baseline. Where valgrind is installed it also counts both programs'
+instructions with callgrind on 50,000-record files, which gives a ratio that
+does not depend on how busy the machine is.
+
+    bench/run.py              the full benchmark (10^4 to 10^7 records)
+    bench/run.py --quick      a smoke run on tiny files
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build" / "bench"
+DATA = BUILD / "data"
+KINDS = ("mixed", "allpass")
+SEED = 1
+# Instruction ratio targets vizsga/baseline, per kind of input.
+TARGETS = {"mixed": 1.10, "allpass": 1.25}
+RSS_SLACK_KIB = 1024
+GNU_TIME = "/usr/bin/time"
+
+
+def build():
+    for step in (["cmake", "--preset", "bench"], ["cmake", "--build", "--preset", "bench"]):
+        subprocess.run(step, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+
+
+def exam_file(kind, records):
+    """The seeded exam file of this kind and size, generated once."""
+    path = DATA / f"{kind}-{records}.txt"
+    if not path.exists():
+        DATA.mkdir(parents=True, exist_ok=True)
+        partial = path.with_suffix(".part")
+        with open(partial, "wb") as out:
+            subprocess.run([str(BUILD / "vizsga_gen"), kind, str(records), str(SEED)],
+                           stdout=out, check=True)
+        partial.rename(path)
+    return path
+
+
+def run_once(command, workdir):
+    """Wall time in seconds and peak resident memory in KiB of one run.
+
+    The peak comes from GNU time, which starts the program from its own small
+    process: a child forked from this script would carry the script's memory
+    into its peak."""
+    peak_file = workdir / "peak"
+    start = time.perf_counter()
+    subprocess.run([GNU_TIME, "-f", "%M", "-o", str(peak_file), *command], cwd=workdir,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    elapsed = time.perf_counter() - start
+    return elapsed, int(peak_file.read_text().split()[-1])
+
+
+def instructions(command, workdir):
+    """User-space instructions of one run, counted by callgrind."""
+    out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                          *command], cwd=workdir, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    found = re.search(r"Collected\s*:\s*(\d+)", out.stderr)
+    if not found:
+        sys.exit("callgrind printed no instruction count")
+    return int(found.group(1))
+
+
+class Workdir:
+    """A scratch directory whose input.txt is a link to the file in hand."""
+
+    def __init__(self):
+        self.path = Path(tempfile.mkdtemp(prefix="vizsga_bench_"))
+
+    def use(self, exam):
+        link = self.path / "input.txt"
+        link.unlink(missing_ok=True)
+        link.symlink_to(exam)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--quick", action="store_true", help="smoke run on tiny files")
+    parser.add_argument("--runs", type=int, help="runs per program and file (median taken)")
+    args = parser.parse_args()
+
+    sizes = [1000] if args.quick else [10**4, 10**5, 10**6, 10**7]
+    runs = args.runs or (1 if args.quick else 5)
+    counted = 1000 if args.quick else 50_000
+
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"{GNU_TIME} (GNU time, Debian package time) is needed for the peak memory")
+    build()
+    programs = {"vizsga": [str(BUILD / "vizsga")], "baseline": [str(BUILD / "vizsga_baseline")]}
+    work = Workdir()
+    try:
+        print(f"{'file':<22}{'program':<10}{'MB/s':>9}{'records/s':>13}{'peak RSS KiB':>14}"
+              f"{'time ratio':>12}")
+        rss = {}
+        for kind in KINDS:
+            for records in sizes:
+                exam = exam_file(kind, records)
+                work.use(exam)
+                megabytes = exam.stat().st_size / 1e6
+                medians = {}
+                for name, command in programs.items():
+                    times, peaks = zip(*(run_once(command, work.path) for _ in range(runs)))
+                    medians[name] = statistics.median(times)
+                    peak = int(statistics.median(peaks))
+                    rss[(name, kind, records)] = peak
+                    ratio = (f"{medians['vizsga'] / medians['baseline']:.3f}"
+                             if name == "baseline" else "")
+                    print(f"{exam.name:<22}{name:<10}{megabytes / medians[name]:>9.1f}"
+                          f"{records / medians[name]:>13.0f}{peak:>14}{ratio:>12}")
+
+        if len(sizes) > 1:
+            print()
+            small, large = sizes[0], sizes[-1]
+            for kind in KINDS:
+                growth = rss[("vizsga", kind, large)] - rss[("vizsga", kind, small)]
+                verdict = "met" if abs(growth) <= RSS_SLACK_KIB else "MISSED"
+                print(f"peak RSS of vizsga, {kind}, {large} vs {small} records: "
+                      f"{growth:+d} KiB (target within {RSS_SLACK_KIB} KiB: {verdict})")
+
+        if shutil.which("valgrind"):
+            print()
+            for kind in KINDS:
+                work.use(exam_file(kind, counted))
+                counts = {name: instructions(command, work.path)
+                          for name, command in programs.items()}
+                ratio = counts["vizsga"] / counts["baseline"]
+                verdict = "met" if ratio <= TARGETS[kind] else "MISSED"
+                print(f"instructions, {kind}-{counted}: vizsga {counts['vizsga']:,}, "
+                      f"baseline {counts['baseline']:,}, ratio {ratio:.3f} "
+                      f"(target {TARGETS[kind]:.2f}: {verdict})")
+        else:
+            print("\nvalgrind not found: no instruction counts")
+    finally:
+        work.remove()
+
+
+if __name__ == "__main__":
+    main()
