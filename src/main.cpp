@@ -61,6 +61,10 @@ int exitStatus(const SeqInFile& t)
 
 int main()
 {
+    // The C streams are never used, so the C++ ones need not keep in step
+    // with them: each write then goes to the stream's own buffer instead of
+    // a call into stdio.
+    std::ios::sync_with_stdio(false);
     SeqInFile t("input.txt");
     std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
 
