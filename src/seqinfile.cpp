@@ -1,12 +1,12 @@
 #include "seqinfile.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
 #include <system_error>
-#include <utility>
 
 namespace {
 
@@ -21,12 +21,19 @@ std::int32_t taskPoints(std::int32_t szorzo, std::int32_t eredmeny)
         exact, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// The value of an all-digit token, held to the 32-bit maximum.
+// The value of an all-digit token, held to the 32-bit maximum. The token is
+// known to be digits only, so no locale, sign or base is involved.
 std::int32_t chipszamOf(const std::string& digits)
 {
-    const long value = std::strtol(digits.c_str(), nullptr, 10);
-    return static_cast<std::int32_t>(
-        std::min<long>(value, std::numeric_limits<std::int32_t>::max()));
+    constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > limit) {
+            return static_cast<std::int32_t>(limit);
+        }
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace
@@ -53,21 +60,24 @@ void SeqInFile::read()
 
     // The name is every word before the first all-digit one, the chip number.
     // A file that ends inside a name holds no further record; the record
-    // delivered last stays current.
-    std::string nev;
+    // delivered last stays current. So the new name is built behind the last
+    // one, which stays whole until the chip number is found, and the name's
+    // storage is reused from record to record.
+    const std::size_t start = e.nev.size();
     while (!isNonNegativeNumber(word)) {
-        if (!nev.empty()) {
-            nev += ' ';
+        if (e.nev.size() > start) {
+            e.nev += ' ';
         }
-        nev += word;
+        e.nev += word;
         if (!(x >> word)) {
+            e.nev.resize(start);
             st = abnorm;
             return;
         }
     }
 
     st = norm;
-    e.nev = std::move(nev);
+    e.nev.erase(0, start);
     e.chipszam = chipszamOf(word);
     e.pontok.clear();
 

@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ChipNumberAboveRangeIsHeldAtMaximum",
                    "A 99999999999 1 1 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1",
                    {{"A", maxInt, {1, 1, 1, 1, 1}}, {"B", 2, {1, 1, 1, 1, 1}}}},
+        ReaderCase{"ChipNumberAtTheLimit",
+                   "A 2147483647 1 1 1 1 1 1 1 1 1 1\nB 2147483648 1 1 1 1 1 1 1 1 1 1\n"
+                   "C 00000000002147483646 1 1 1 1 1 1 1 1 1 1",
+                   {{"A", maxInt, {1, 1, 1, 1, 1}},
+                    {"B", maxInt, {1, 1, 1, 1, 1}},
+                    {"C", maxInt - 1, {1, 1, 1, 1, 1}}}},
         ReaderCase{"SignsAndLeadingZerosInTasksAreDecimal",
                    "A 1 +3 007 010 2 -2 -3 0 -9 4 -1",
                    {{"A", 1, {21, 20, 6, 0, -4}}}},
@@ -166,6 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"UnreadNumbersCountAsZero",
                    "A 1 1 1 1 1 1 1 1 1 1 1\nRex 12 3",
                    {{"A", 1, {1, 1, 1, 1, 1}}, {"Rex", 12, {0, 0, 0, 0, 0}}}},
+        ReaderCase{"NamesOfAnyLengthInTurn",
+                   "Szabo Eszter Maria Anna 1 1 1 1 1 1 1 1 1 1 1\nAl 2 1 1 1 1 1 1 1 1 1 1\n"
+                   "3 1 1 1 1 1 1 1 1 1 1\nKovacs Anna Julia Reka Zsofia 4 1 1 1 1 1 1 1 1 1 1\n"
+                   "Cut Off Before Its Chip Number",
+                   {{"Szabo Eszter Maria Anna", 1, {1, 1, 1, 1, 1}},
+                    {"Al", 2, {1, 1, 1, 1, 1}},
+                    {"", 3, {1, 1, 1, 1, 1}},
+                    {"Kovacs Anna Julia Reka Zsofia", 4, {1, 1, 1, 1, 1}}}},
         ReaderCase{"NameCutByEndIsNoRecord",
                    "A 1 1 1 1 1 1 1 1 1 1 1\nB Cut \n",
                    {{"A", 1, {1, 1, 1, 1, 1}}}},
