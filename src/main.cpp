@@ -7,6 +7,8 @@
 #include "seqinfile.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <limits>
@@ -34,11 +36,29 @@ std::int32_t pontszam(const std::vector<std::int32_t>& pontok)
         sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+// The listing line: the name, one space, the chip number in decimal and a
+// line end, flushed. The number is formatted without the stream's locale
+// machinery; the classic locale gives the same digits. The two pieces go
+// straight into the stream's buffer; a short write marks the stream failed,
+// as the stream's own write would.
 void listIfPassed(const Gorpa& g)
 {
-    if (sikeres(g.pontok)) {
-        std::cout << g.nev << ' ' << g.chipszam << std::endl;
+    if (!sikeres(g.pontok)) {
+        return;
     }
+    std::array<char, 16> tail{}; // " ", at most 11 characters, "\n"
+    tail[0] = ' ';
+    char* end = std::to_chars(tail.data() + 1, tail.data() + tail.size() - 1, g.chipszam).ptr;
+    *end++ = '\n';
+
+    std::streambuf& out = *std::cout.rdbuf();
+    const auto nameSize = static_cast<std::streamsize>(g.nev.size());
+    const std::streamsize tailSize = end - tail.data();
+    if (out.sputn(g.nev.data(), nameSize) != nameSize ||
+        out.sputn(tail.data(), tailSize) != tailSize) {
+        std::cout.setstate(std::ios::badbit);
+    }
+    std::cout.flush();
 }
 
 // The status that ends the run, with a message on standard error for each
