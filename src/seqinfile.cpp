@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int taskCount = 5;
+constexpr std::size_t taskCount = 5;
 
 // The exact product of a task's two numbers, held to the 32-bit range so
 // that a huge product never turns negative.
@@ -79,16 +79,16 @@ void SeqInFile::read()
     st = norm;
     e.nev.erase(0, start);
     e.chipszam = chipszamOf(word);
-    e.pontok.clear();
 
     // A number that cannot be read fails the stream: the numbers after it
     // read nothing and keep their last values, the record still gets its five
     // points, and the next read step ends the sequence.
     std::int32_t szorzo = 0;
     std::int32_t eredmeny = 0;
-    for (int i = 0; i < taskCount; ++i) {
+    e.pontok.resize(taskCount);
+    for (std::int32_t& pont : e.pontok) {
         x >> szorzo >> eredmeny;
-        e.pontok.push_back(taskPoints(szorzo, eredmeny));
+        pont = taskPoints(szorzo, eredmeny);
     }
 }
 
