@@ -8,6 +8,9 @@
 #include <fstream>
 #include <string>
 
+// Five tasks, a multiplier and a result each.
+constexpr int taskNumbers = 10;
+
 int main()
 {
     std::ifstream x("input.txt");
@@ -15,7 +18,7 @@ int main()
     std::int32_t number = 0;
     while (x >> word) {
         if (isNonNegativeNumber(word)) {
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < taskNumbers; ++i) {
                 x >> number;
             }
         }

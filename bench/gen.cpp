@@ -19,12 +19,44 @@
 
 namespace {
 
-constexpr std::array<const char*, 16> surnames = {
-    "Nagy",   "Kovacs", "Toth",   "Szabo",   "Horvath", "Varga",  "Kiss",    "Molnar",
-    "Nemeth", "Farkas", "Balogh", "Papp",    "Takacs",  "Juhasz", "Lakatos", "Meszaros"};
-constexpr std::array<const char*, 16> givenNames = {
-    "Anna",  "Laszlo", "Eszter", "Istvan", "Zsofia", "Peter",   "Julia", "Gabor",
-    "Maria", "Bence",  "Reka",   "Janos",  "Katalin", "Zoltan", "Dora",  "Krisztian"};
+constexpr std::array<const char*, 16> surnames = {"Nagy",
+                                                  "Kovacs",
+                                                  "Toth",
+                                                  "Szabo",
+                                                  "Horvath",
+                                                  "Varga",
+                                                  "Kiss",
+                                                  "Molnar",
+                                                  "Nemeth",
+                                                  "Farkas",
+                                                  "Balogh",
+                                                  "Papp",
+                                                  "Takacs",
+                                                  "Juhasz",
+                                                  "Lakatos",
+                                                  "Meszaros"};
+constexpr std::array<const char*, 16> givenNames = {"Anna",
+                                                    "Laszlo",
+                                                    "Eszter",
+                                                    "Istvan",
+                                                    "Zsofia",
+                                                    "Peter",
+                                                    "Julia",
+                                                    "Gabor",
+                                                    "Maria",
+                                                    "Bence",
+                                                    "Reka",
+                                                    "Janos",
+                                                    "Katalin",
+                                                    "Zoltan",
+                                                    "Dora",
+                                                    "Krisztian"};
+
+constexpr int taskCount = 5;
+constexpr unsigned chipNumbers = 999999; // chip numbers are 1 to this
+constexpr unsigned maxMultiplier = 4;
+constexpr unsigned maxResult = 20;
+constexpr unsigned zeroResultOdds = 8; // in "mixed", one result in this many is 0
 
 class Generator {
 public:
@@ -36,17 +68,18 @@ public:
 
     void writeRecord(std::string& line, bool allPass)
     {
-        line = surnames[below(surnames.size())];
+        line = surnames.at(below(surnames.size()));
         const unsigned given = 1 + below(2);
         for (unsigned i = 0; i < given; ++i) {
             line += ' ';
-            line += givenNames[below(givenNames.size())];
+            line += givenNames.at(below(givenNames.size()));
         }
         line += ' ';
-        line += std::to_string(1 + below(999999));
-        for (int task = 0; task < 5; ++task) {
-            const unsigned multiplier = 1 + below(4);
-            const unsigned result = allPass ? 1 + below(20) : (below(8) == 0 ? 0 : 1 + below(20));
+        line += std::to_string(1 + below(chipNumbers));
+        for (int task = 0; task < taskCount; ++task) {
+            const unsigned multiplier = 1 + below(maxMultiplier);
+            const bool zero = !allPass && below(zeroResultOdds) == 0;
+            const unsigned result = zero ? 0 : 1 + below(maxResult);
             line += ' ';
             line += std::to_string(multiplier);
             line += ' ';

@@ -46,7 +46,7 @@ void listIfPassed(const Gorpa& g)
     if (!sikeres(g.pontok)) {
         return;
     }
-    std::array<char, 16> tail{}; // " ", at most 11 characters, "\n"
+    std::array<char, sizeof " -2147483648\n"> tail{}; // the longest rest of a line fits
     tail[0] = ' ';
     char* end = std::to_chars(tail.data() + 1, tail.data() + tail.size() - 1, g.chipszam).ptr;
     *end++ = '\n';
