@@ -29,7 +29,7 @@ BUILD = ROOT / "build" / "bench"
 DATA = BUILD / "data"
 KINDS = ("mixed", "allpass")
 SEED = 1
-# Instruction ratio targets vizsga/baseline, per kind of input.
+# Instruction ratio targets vizsga/baseline on 50,000 records, per kind of input.
 TARGETS = {"mixed": 1.10, "allpass": 1.25}
 RSS_SLACK_KIB = 1024
 GNU_TIME = "/usr/bin/time"
@@ -145,9 +145,10 @@ def main():
                           for name, command in programs.items()}
                 ratio = counts["vizsga"] / counts["baseline"]
                 verdict = "met" if ratio <= TARGETS[kind] else "MISSED"
+                target = ("" if args.quick else
+                          f" (target {TARGETS[kind]:.2f}: {verdict})")
                 print(f"instructions, {kind}-{counted}: vizsga {counts['vizsga']:,}, "
-                      f"baseline {counts['baseline']:,}, ratio {ratio:.3f} "
-                      f"(target {TARGETS[kind]:.2f}: {verdict})")
+                      f"baseline {counts['baseline']:,}, ratio {ratio:.3f}{target}")
         else:
             print("\nvalgrind not found: no instruction counts")
     finally:
