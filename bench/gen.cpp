@@ -19,38 +19,14 @@
 
 namespace {
 
-constexpr std::array<const char*, 16> surnames = {"Nagy",
-                                                  "Kovacs",
-                                                  "Toth",
-                                                  "Szabo",
-                                                  "Horvath",
-                                                  "Varga",
-                                                  "Kiss",
-                                                  "Molnar",
-                                                  "Nemeth",
-                                                  "Farkas",
-                                                  "Balogh",
-                                                  "Papp",
-                                                  "Takacs",
-                                                  "Juhasz",
-                                                  "Lakatos",
-                                                  "Meszaros"};
-constexpr std::array<const char*, 16> givenNames = {"Anna",
-                                                    "Laszlo",
-                                                    "Eszter",
-                                                    "Istvan",
-                                                    "Zsofia",
-                                                    "Peter",
-                                                    "Julia",
-                                                    "Gabor",
-                                                    "Maria",
-                                                    "Bence",
-                                                    "Reka",
-                                                    "Janos",
-                                                    "Katalin",
-                                                    "Zoltan",
-                                                    "Dora",
-                                                    "Krisztian"};
+// clang-format off
+constexpr std::array<const char*, 16> surnames = {
+    "Nagy", "Kovacs", "Toth", "Szabo", "Horvath", "Varga", "Kiss", "Molnar",
+    "Nemeth", "Farkas", "Balogh", "Papp", "Takacs", "Juhasz", "Lakatos", "Meszaros"};
+constexpr std::array<const char*, 16> givenNames = {
+    "Anna", "Laszlo", "Eszter", "Istvan", "Zsofia", "Peter", "Julia", "Gabor",
+    "Maria", "Bence", "Reka", "Janos", "Katalin", "Zoltan", "Dora", "Krisztian"};
+// clang-format on
 
 constexpr int taskCount = 5;
 constexpr unsigned chipNumbers = 999999; // chip numbers are 1 to this
