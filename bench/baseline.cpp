@@ -1,11 +1,10 @@
 // The floor of vizsga's design: the same standard extractions over
-// "input.txt" (every token, and the ten task numbers after each all-digit
-// token), keeping and writing nothing.
+// "input.txt", through the reader's own stream (every token, and the ten
+// task numbers after each all-digit token), keeping and writing nothing.
 
 #include "seqinfile.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 // Five tasks, a multiplier and a result each.
@@ -13,7 +12,8 @@ constexpr int taskNumbers = 10;
 
 int main()
 {
-    std::ifstream x("input.txt");
+    CFileStream x;
+    x.open("input.txt");
     std::string word;
     std::int32_t number = 0;
     while (x >> word) {
@@ -23,5 +23,5 @@ int main()
             }
         }
     }
-    return x.bad() ? 2 : 0;
+    return x.readFailed() ? 2 : 0;
 }

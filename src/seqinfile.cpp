@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +38,39 @@ std::int32_t chipszamOf(const std::string& digits)
 }
 
 } // namespace
+
+CFileBuf::~CFileBuf()
+{
+    if (file != nullptr) {
+        // Nothing was written, so closing cannot lose anything.
+        static_cast<void>(std::fclose(file));
+    }
+}
+
+bool CFileBuf::open(const std::string& fname)
+{
+    file = std::fopen(fname.c_str(), "r");
+    // This buffer is the only one: each refill reads straight into it.
+    return file != nullptr && std::setvbuf(file, nullptr, _IONBF, 0) == 0;
+}
+
+CFileBuf::int_type CFileBuf::underflow()
+{
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    // The end of the file and a failed read both last: nothing is read after
+    // either, so a read error cannot be followed by more of the file.
+    if (file == nullptr || std::feof(file) != 0 || std::ferror(file) != 0) {
+        return traits_type::eof();
+    }
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+    if (got == 0) {
+        return traits_type::eof();
+    }
+    setg(buffer.data(), buffer.data(), buffer.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
 
 SeqInFile::SeqInFile(const std::string& fname)
 {

@@ -2,8 +2,11 @@
 #ifndef VIZSGA_SEQINFILE_H
 #define VIZSGA_SEQINFILE_H
 
+#include <array>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,49 @@ struct Gorpa {
     std::string nev;           // name words joined by single spaces; may be empty
     std::int32_t chipszam = 0; // chip number
     std::vector<std::int32_t> pontok;
+};
+
+// The read side of a C stream opened in text mode, through a buffer of its
+// own. The C stream tells a failed read from the end of the file, which a
+// file buffer of the standard library does not do everywhere: some report a
+// failed read as the end.
+class CFileBuf : public std::streambuf {
+public:
+    CFileBuf() = default;
+    CFileBuf(const CFileBuf&) = delete;
+    CFileBuf& operator=(const CFileBuf&) = delete;
+    CFileBuf(CFileBuf&&) = delete;
+    CFileBuf& operator=(CFileBuf&&) = delete;
+    ~CFileBuf() override;
+
+    bool open(const std::string& fname);
+    [[nodiscard]] bool readFailed() const { return file != nullptr && std::ferror(file) != 0; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    std::FILE* file = nullptr;
+    std::array<char, 65536> buffer{};
+};
+
+// An input stream over a CFileBuf: the standard formatted extractions, with
+// failbit set when the file cannot be opened, as an ifstream does.
+class CFileStream : public std::istream {
+public:
+    CFileStream() : std::istream(&buf) {}
+
+    void open(const std::string& fname)
+    {
+        if (!buf.open(fname)) {
+            setstate(std::ios::failbit);
+        }
+    }
+    // True when a read of the file failed, as opposed to meeting its end.
+    [[nodiscard]] bool readFailed() const { return bad() || buf.readFailed(); }
+
+private:
+    CFileBuf buf;
 };
 
 // Enumerator over the records of one text file: first, then next until end.
@@ -31,10 +77,10 @@ public:
 
     // True when the sequence ended because the file could not be read,
     // rather than because its end was reached.
-    bool readError() const { return x.bad(); }
+    bool readError() const { return x.readFailed(); }
 
 private:
-    std::ifstream x;
+    CFileStream x;
     Gorpa e;
     Status st = abnorm;
 
