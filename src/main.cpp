@@ -2,7 +2,8 @@
 // one with the highest total score.
 //
 // Exit status: 0 after the report; 1 when "input.txt" cannot be opened;
-// 2 when it could not be read to its end or the report could not be written.
+// 2 when it could not be read to its end, the report could not be written or
+// memory ran out.
 
 #include "seqinfile.h"
 
@@ -10,8 +11,11 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -61,6 +65,16 @@ void listIfPassed(const Gorpa& g)
     std::cout.flush();
 }
 
+// Called when an allocation fails, as for a name too long for memory: the
+// listing lines written so far stay written, being flushed one by one, and
+// the run ends with a message instead of an uncaught exception. The C stream
+// writes the message without allocating.
+void outOfMemory()
+{
+    static_cast<void>(std::fputs("Nincs el\xE9g mem\xF3ria!\n", stderr));
+    std::exit(2);
+}
+
 // The status that ends the run, with a message on standard error for each
 // failure that the report itself cannot show.
 int exitStatus(const SeqInFile& t)
@@ -85,6 +99,7 @@ int main()
     // with them: each write then goes to the stream's own buffer instead of
     // a call into stdio.
     std::ios::sync_with_stdio(false);
+    std::set_new_handler(outOfMemory);
     SeqInFile t("input.txt");
     std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
 
