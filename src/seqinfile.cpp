@@ -43,13 +43,13 @@ CFileBuf::~CFileBuf()
 {
     if (file != nullptr) {
         // Nothing was written, so closing cannot lose anything.
-        static_cast<void>(std::fclose(file));
+        static_cast<void>(std::fclose(file)); // NOLINT(cppcoreguidelines-owning-memory)
     }
 }
 
 bool CFileBuf::open(const std::string& fname)
 {
-    file = std::fopen(fname.c_str(), "r");
+    file = std::fopen(fname.c_str(), "r"); // NOLINT(cppcoreguidelines-owning-memory)
     // This buffer is the only one: each refill reads straight into it.
     return file != nullptr && std::setvbuf(file, nullptr, _IONBF, 0) == 0;
 }

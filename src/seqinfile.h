@@ -3,6 +3,7 @@
 #define VIZSGA_SEQINFILE_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <istream>
@@ -41,8 +42,10 @@ protected:
     int_type underflow() override;
 
 private:
-    std::FILE* file = nullptr;
-    std::array<char, 65536> buffer{};
+    static constexpr std::size_t bufferSize = std::size_t{1} << 16;
+
+    std::FILE* file = nullptr; // owned: closed by the destructor
+    std::array<char, bufferSize> buffer{};
 };
 
 // An input stream over a CFileBuf: the standard formatted extractions, with

@@ -1,18 +1,15 @@
 // The record reader: which records a file's bytes give, and where the
 // sequence ends.
 
+#include "scratch.h"
 #include "seqinfile.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -31,27 +28,11 @@ auto fields(const Gorpa& g)
 // A file with the given bytes, removed with the object.
 class TempFile {
 public:
-    explicit TempFile(const std::string& bytes)
-        : path_((fs::temp_directory_path() / "vizsga_reader_XXXXXX").string())
-    {
-        const int fd = mkstemp(path_.data());
-        if (fd < 0) {
-            ADD_FAILURE() << "mkstemp failed";
-            return;
-        }
-        close(fd);
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    ~TempFile()
-    {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
+    explicit TempFile(const std::string& bytes) : path_(dir_.write("input.txt", bytes).string()) {}
     [[nodiscard]] const std::string& path() const { return path_; }
 
 private:
+    ScratchDir dir_;
     std::string path_;
 };
 
