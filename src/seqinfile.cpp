@@ -9,6 +9,11 @@
 #include <limits>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr std::size_t taskCount = 5;
@@ -37,6 +42,70 @@ std::int32_t chipszamOf(const std::string& digits)
     return static_cast<std::int32_t>(value);
 }
 
+// UTF-16 and UTF-8 as the decoder of a UTF-16 file needs them.
+constexpr std::uint32_t replacement = 0xFFFD; // for what cannot be decoded
+constexpr std::uint32_t highFirst = 0xD800;   // high surrogates: D800 to DBFF
+constexpr std::uint32_t lowFirst = 0xDC00;    // low surrogates: DC00 to DFFF
+constexpr std::uint32_t lowLast = 0xDFFF;
+constexpr std::uint32_t supplementaryFirst = 0x10000;
+constexpr unsigned surrogateBits = 10;
+constexpr unsigned byteBits = 8;
+constexpr unsigned char markFirst = 0xFF; // FF FE: little-endian; FE FF: big-endian
+constexpr unsigned char markSecond = 0xFE;
+
+constexpr unsigned continuationBits = 6;
+constexpr std::uint32_t continuationMask = 0x3F;
+constexpr std::uint32_t continuationTag = 0x80;
+// Lead bytes of a UTF-8 sequence of 2, 3 and 4 bytes, and the code points
+// from which each length is needed.
+constexpr std::array<std::uint32_t, 3> leadTag = {0xC0, 0xE0, 0xF0};
+constexpr std::array<std::uint32_t, 3> lengthFrom = {0x80, 0x800, supplementaryFirst};
+
+// Writes the code point as UTF-8 at to[size]; returns the new size.
+std::size_t putUtf8(std::uint32_t cp, char* to, std::size_t size)
+{
+    const auto put = [to, &size](std::uint32_t b) {
+        to[size++] = static_cast<char>(static_cast<unsigned char>(b));
+    };
+    if (cp < lengthFrom[0]) {
+        put(cp);
+        return size;
+    }
+    std::size_t more = 1; // continuation bytes after the lead byte
+    while (more < lengthFrom.size() && cp >= lengthFrom.at(more)) {
+        ++more;
+    }
+    put(leadTag.at(more - 1) | cp >> (continuationBits * more));
+    while (more-- > 0) {
+        put(continuationTag | (cp >> (continuationBits * more) & continuationMask));
+    }
+    return size;
+}
+
+// Decodes one UTF-16 code unit into to[size]; returns the new size. A high
+// surrogate waits in pending for the low one that must follow it; a
+// surrogate without its other half becomes U+FFFD.
+std::size_t decodeUnit(std::uint32_t unit, std::uint32_t& pending, char* to, std::size_t size)
+{
+    const bool high = unit >= highFirst && unit < lowFirst;
+    const bool low = unit >= lowFirst && unit <= lowLast;
+    if (pending != 0) {
+        const std::uint32_t first = pending;
+        pending = 0;
+        if (low) {
+            const std::uint32_t cp =
+                supplementaryFirst + ((first - highFirst) << surrogateBits) + (unit - lowFirst);
+            return putUtf8(cp, to, size);
+        }
+        size = putUtf8(replacement, to, size);
+    }
+    if (high) {
+        pending = unit;
+        return size;
+    }
+    return putUtf8(low ? replacement : unit, to, size);
+}
+
 } // namespace
 
 CFileBuf::~CFileBuf()
@@ -59,17 +128,99 @@ CFileBuf::int_type CFileBuf::underflow()
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    // The end of the file and a failed read both last: nothing is read after
-    // either, so a read error cannot be followed by more of the file.
-    if (file == nullptr || std::feof(file) != 0 || std::ferror(file) != 0) {
-        return traits_type::eof();
+    std::size_t got = 0;
+    switch (encoding) {
+    case Encoding::bytes:
+        got = readBytes(buffer.data(), buffer.size());
+        break;
+    case Encoding::unknown:
+        got = firstRefill();
+        break;
+    case Encoding::utf16le:
+    case Encoding::utf16be:
+        got = decodeRefill();
+        break;
     }
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
     if (got == 0) {
         return traits_type::eof();
     }
     setg(buffer.data(), buffer.data(), buffer.data() + got);
     return traits_type::to_int_type(*gptr());
+}
+
+std::size_t CFileBuf::readBytes(char* to, std::size_t room)
+{
+    // The end of the file and a failed read both last: nothing is read after
+    // either, so a read error cannot be followed by more of the file.
+    if (file == nullptr || std::feof(file) != 0 || std::ferror(file) != 0) {
+        return 0;
+    }
+    return std::fread(to, 1, room, file);
+}
+
+// Only the first two bytes decide how the file is read.
+std::size_t CFileBuf::firstRefill()
+{
+    std::size_t got = readBytes(buffer.data(), 2);
+    const auto first = static_cast<unsigned char>(buffer[0]);
+    const auto second = static_cast<unsigned char>(buffer[1]);
+    if (got == 2 && first == markFirst && second == markSecond) {
+        encoding = Encoding::utf16le;
+    } else if (got == 2 && first == markSecond && second == markFirst) {
+        encoding = Encoding::utf16be;
+    } else {
+        encoding = Encoding::bytes;
+        return got + readBytes(buffer.data() + got, buffer.size() - got);
+    }
+#ifdef _WIN32
+    // Text mode would take a CR LF or a Ctrl-Z byte inside a code unit for a
+    // line end or the end of the file. Nothing is buffered in the C stream,
+    // so the rest of the file is read untranslated from here on.
+    static_cast<void>(_setmode(_fileno(file), _O_BINARY));
+#endif
+    // The mark is decoded with the rest: it becomes EF BB BF.
+    raw[0] = buffer[0];
+    raw[1] = buffer[1];
+    carried = 2;
+    return decodeRefill();
+}
+
+// Decodes the next piece of a UTF-16 file into the buffer; 0 only at the
+// end of the file or after a failed read.
+std::size_t CFileBuf::decodeRefill()
+{
+    std::size_t size = 0;
+    while (size == 0) {
+        const std::size_t got = readBytes(raw.data() + carried, raw.size() - carried);
+        const std::size_t available = carried + got;
+        const char* unit = raw.data();
+        const char* const last = raw.data() + available;
+        for (; last - unit >= 2; unit += 2) {
+            const std::uint32_t first = static_cast<unsigned char>(unit[0]);
+            const std::uint32_t second = static_cast<unsigned char>(unit[1]);
+            const std::uint32_t value = encoding == Encoding::utf16le ? first | second << byteBits
+                                                                      : first << byteBits | second;
+            size = decodeUnit(value, highSurrogate, buffer.data(), size);
+        }
+        carried = static_cast<std::size_t>(last - unit);
+        if (carried != 0) {
+            raw[0] = *unit;
+        }
+        if (got == 0) {
+            // At the end, what is left over stands for a character that
+            // cannot be known.
+            if (highSurrogate != 0) {
+                size = putUtf8(replacement, buffer.data(), size);
+                highSurrogate = 0;
+            }
+            if (carried != 0) {
+                size = putUtf8(replacement, buffer.data(), size);
+                carried = 0;
+            }
+            return size;
+        }
+    }
+    return size;
 }
 
 SeqInFile::SeqInFile(const std::string& fname)

@@ -26,6 +26,11 @@ struct Gorpa {
 // own. The C stream tells a failed read from the end of the file, which a
 // file buffer of the standard library does not do everywhere: some report a
 // failed read as the end.
+//
+// A file that begins with a UTF-16 byte-order mark (FF FE or FE FF) is read
+// as the text it holds, in UTF-8: the mark itself becomes EF BB BF, and an
+// unpaired surrogate or an odd last byte becomes U+FFFD. Every other file
+// is read byte for byte.
 class CFileBuf : public std::streambuf {
 public:
     CFileBuf() = default;
@@ -42,10 +47,26 @@ protected:
     int_type underflow() override;
 
 private:
+    enum class Encoding { unknown, bytes, utf16le, utf16be };
+
     static constexpr std::size_t bufferSize = std::size_t{1} << 16;
+    // Each two bytes of UTF-16 give at most three of UTF-8, so one refill of
+    // this many bytes, and what is carried over, always fits the buffer.
+    static constexpr std::size_t rawSize = bufferSize / 2;
+
+    std::size_t readBytes(char* to, std::size_t room);
+    std::size_t firstRefill();
+    std::size_t decodeRefill();
 
     std::FILE* file = nullptr; // owned: closed by the destructor
+    Encoding encoding = Encoding::unknown;
     std::array<char, bufferSize> buffer{};
+
+    // UTF-16 only: the bytes read but not yet decoded (an odd last byte), and
+    // a high surrogate waiting for its low half; 0 is none.
+    std::array<char, rawSize> raw{};
+    std::size_t carried = 0;
+    std::uint32_t highSurrogate = 0;
 };
 
 // An input stream over a CFileBuf: the standard formatted extractions, with

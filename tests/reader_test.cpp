@@ -3,11 +3,13 @@
 
 #include "scratch.h"
 #include "seqinfile.h"
+#include "utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -70,6 +72,24 @@ TEST_P(ReaderTest, DeliversRecordsThenEnds)
     EXPECT_EQ(fields(t.current()), fields(last));
     EXPECT_FALSE(t.readError());
 }
+
+// A small exam as Windows editors save it: CR LF line ends, a tab between
+// fields and Hungarian names.
+const std::u16string smallExam =
+    u"\uFEFFKov\u00E1cs \u00C9va\t101\t2\t8\t1\t9\t3\t7\t2\t6\t1\t10\r\n"
+    u"\u0150ri Bal\u00E1zs\t102\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\r\n";
+const std::string smallExamUtf8 = "\xEF\xBB\xBF"
+                                  "Kov\xC3\xA1"
+                                  "cs \xC3\x89va\t101\t2\t8\t1\t9\t3\t7\t2\t6\t1\t10\r\n"
+                                  "\xC5\x90ri Bal\xC3\xA1zs\t102\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\r\n";
+const std::vector<Gorpa> smallExamRecords = {
+    {"\xEF\xBB\xBF"
+     "Kov\xC3\xA1"
+     "cs \xC3\x89va",
+     101,
+     {16, 9, 21, 12, 10}},
+    {"\xC5\x90ri Bal\xC3\xA1zs", 102, {1, 1, 1, 1, 1}},
+};
 
 const std::vector<Gorpa> twoRecords = {
     {"Rex Junior", 12, {10, 3, 6, 1, 8}},
@@ -164,10 +184,104 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"NameCutByEndIsNoRecord",
                    "A 1 1 1 1 1 1 1 1 1 1 1\nB Cut \n",
                    {{"A", 1, {1, 1, 1, 1, 1}}}},
+        ReaderCase{"SameExamAsUtf8WithMark", smallExamUtf8, smallExamRecords},
+        ReaderCase{"SameExamAsUtf16Le", utf16(smallExam, Endian::little), smallExamRecords},
+        ReaderCase{"SameExamAsUtf16Be", utf16(smallExam, Endian::big), smallExamRecords},
+        ReaderCase{"Utf16MarkAloneIsAnEmptyExam", "\xFF\xFE", {}},
+        ReaderCase{"Utf16MarkInsideTheFileIsBytes",
+                   "A\xFF\xFE 1 1 1 1 1 1 1 1 1 1 1",
+                   {{"A\xFF\xFE", 1, {1, 1, 1, 1, 1}}}},
         ReaderCase{"RestOfLastNumberCutByEndIsNoRecord",
                    "A 1 1 1 1 1 1 1 1 1 1 5abc",
                    {{"A", 1, {1, 1, 1, 1, 5}}}}),
     [](const testing::TestParamInfo<ReaderCase>& p) { return std::string(p.param.name); });
+
+struct DecodeCase {
+    const char* name;
+    std::string file;
+    std::string text; // what the stream reads from it
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, StreamReadsTheText)
+{
+    const DecodeCase& c = GetParam();
+    const TempFile file(c.file);
+    CFileStream x;
+    x.open(file.path());
+    const std::string text{std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(x.readFailed());
+}
+
+std::u16string withUnits(std::u16string text, std::initializer_list<char16_t> units)
+{
+    text.append(units);
+    return text;
+}
+
+// UTF-16 text past the size of one refill, with a surrogate pair as its
+// units number before, so that some pair is cut between two refills.
+DecodeCase longText(std::size_t before)
+{
+    const std::u16string text =
+        u"\uFEFF" + std::u16string(before, u'a') + u"\U0001F600" + std::u16string(before, u'b');
+    return {"LongText",
+            utf16(text, Endian::little),
+            "\xEF\xBB\xBF" + std::string(before, 'a') + "\xF0\x9F\x98\x80" +
+                std::string(before, 'b')};
+}
+
+const std::string mark8 = "\xEF\xBB\xBF";
+const std::string replacementChar = "\xEF\xBF\xBD";
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf16, DecodeTest,
+    testing::Values(
+        DecodeCase{"Le",
+                   utf16(u"\uFEFFA\u00E9\u20AC 1", Endian::little),
+                   mark8 + "A\xC3\xA9\xE2\x82\xAC 1"},
+        DecodeCase{
+            "Be", utf16(u"\uFEFFA\u00E9\u20AC 1", Endian::big), mark8 + "A\xC3\xA9\xE2\x82\xAC 1"},
+        DecodeCase{"SurrogatePairIsOneCharacter",
+                   utf16(u"\uFEFF\U0001F600!", Endian::little),
+                   mark8 + "\xF0\x9F\x98\x80!"},
+        DecodeCase{
+            "UnpairedSurrogatesAreReplaced",
+            utf16(withUnits(u"\uFEFF",
+                            {u'a', 0xD800, u'b', 0xDC00, u'c', 0xDBFF, 0xDBFF, 0xDFFF, 0xD800}),
+                  Endian::little),
+            mark8 + "a" + replacementChar + "b" + replacementChar + "c" + replacementChar +
+                "\xF4\x8F\xBF\xBF" + replacementChar},
+        DecodeCase{"OddLastByteIsReplaced",
+                   utf16(u"\uFEFFab", Endian::big) + "c",
+                   mark8 + "ab" + replacementChar},
+        // On Windows these units must not read as a line end or the end of
+        // the file, as they would in text mode.
+        DecodeCase{"UnitsHoldingCrLfOrCtrlZ",
+                   utf16(u"\uFEFF\u0A0D\u1A00x", Endian::little),
+                   mark8 + "\xE0\xA8\x8D\xE1\xA8\x80x"},
+        DecodeCase{"MarkAlone", "\xFE\xFF", mark8}, DecodeCase{"OneByteIsNoMark", "\xFF", "\xFF"},
+        DecodeCase{"Utf8MarkAndLatin2AreBytes",
+                   "\xEF\xBB\xBF\xC1rp\xE1"
+                   "d \xF5",
+                   "\xEF\xBB\xBF\xC1rp\xE1"
+                   "d \xF5"},
+        DecodeCase{"MarkOnlyAtTheStart",
+                   "a\xFF\xFE"
+                   "b",
+                   "a\xFF\xFE"
+                   "b"},
+        longText(16381), longText(16382), longText(16383), longText(40000)),
+    [](const testing::TestParamInfo<DecodeCase>& p) {
+        return std::string(p.param.name) + std::to_string(p.index);
+    });
 
 TEST(Reader, FirstReadsOnInsteadOfRewinding)
 {

@@ -2,6 +2,7 @@
 // its standard output byte for byte, its standard error and its exit status.
 
 #include "scratch.h"
+#include "utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,27 @@ TEST(Report, BundledExample)
     dir.writeInput(slurp(fs::path(VIZSGA_EXAMPLES) / "input.txt"));
     const Outcome o = dir.run();
     EXPECT_EQ(o.out, native(slurp(fs::path(VIZSGA_EXAMPLES) / "expected-output.txt")));
+    EXPECT_EQ(o.status, 0);
+}
+
+// Excel's "Unicode Text" export: UTF-16LE with its mark, tabs between the
+// cells and CR LF line ends. Read as its text, it gives the report of the
+// same text saved as UTF-8 with a mark.
+TEST(Report, Utf16ExamGivesTheReportOfItsText)
+{
+    const std::u16string exam = u"\uFEFFKov\u00E1cs Anna\t101\t2\t8\t1\t9\t3\t7\t2\t6\t1\t10\r\n"
+                                u"Nagy B\u00E9la\t102\t2\t5\t1\t0\t3\t6\t2\t7\t1\t8\r\n"
+                                u"\u0150ri Zs\u00F3fia\t105\t2\t10\t1\t10\t3\t9\t2\t8\t1\t5\r\n";
+    const std::string kovacs = "\xEF\xBB\xBF"
+                               "Kov\xC3\xA1"
+                               "cs Anna";
+    const std::string ori = "\xC5\x90ri Zs\xC3\xB3"
+                            "fia";
+    const WorkDir dir;
+    dir.writeInput(utf16(exam, Endian::little));
+    const Outcome o = dir.run();
+    EXPECT_EQ(o.out, native(heading + kovacs + " 101\n" + ori + " 105\n" + winner + ori));
+    EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
 }
 
