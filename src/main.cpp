@@ -5,13 +5,13 @@
 // 2 when it could not be read to its end, the report could not be written or
 // memory ran out.
 
+#include "console.h"
 #include "seqinfile.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -44,10 +44,11 @@ std::int32_t pontszam(const std::vector<std::int32_t>& pontok)
 // line end, flushed. The number is formatted without the stream's locale
 // machinery; the classic locale gives the same digits. The two pieces go
 // straight into the stream's buffer; a short write marks the stream failed,
-// as the stream's own write would.
+// as the stream's own write would. Once a write has failed nothing more is
+// written, so the output is always a prefix of the report.
 void listIfPassed(const Gorpa& g)
 {
-    if (!sikeres(g.pontok)) {
+    if (!sikeres(g.pontok) || !std::cout) {
         return;
     }
     std::array<char, sizeof " -2147483648\n"> tail{}; // the longest rest of a line fits
@@ -67,25 +68,27 @@ void listIfPassed(const Gorpa& g)
 
 // Called when an allocation fails, as for a name too long for memory: the
 // listing lines written so far stay written, being flushed one by one, and
-// the run ends with a message instead of an uncaught exception. The C stream
-// writes the message without allocating.
+// the run ends with a message instead of an uncaught exception. The
+// message is written without allocating.
 void outOfMemory()
 {
-    static_cast<void>(std::fputs("Nincs el\xE9g mem\xF3ria!\n", stderr));
+    console::say(console::Stream::err, "Nincs el\xE9g mem\xF3ria!");
     std::exit(2);
 }
 
 // The status that ends the run, with a message on standard error for each
-// failure that the report itself cannot show.
+// failure that the report itself cannot show. The report is flushed first,
+// so that on a terminal the messages follow it.
 int exitStatus(const SeqInFile& t)
 {
+    const bool written = static_cast<bool>(std::cout.flush());
     int status = 0;
     if (t.readError()) {
-        std::cerr << "F\xE1jlolvas\xE1si hiba!\n";
+        console::say(console::Stream::err, "F\xE1jlolvas\xE1si hiba!");
         status = 2;
     }
-    if (!std::cout.flush()) {
-        std::cerr << "\xCDr\xE1si hiba!\n";
+    if (!written) {
+        console::say(console::Stream::err, "\xCDr\xE1si hiba!");
         status = 2;
     }
     return status;
@@ -100,6 +103,9 @@ int main()
     // a call into stdio.
     std::ios::sync_with_stdio(false);
     std::set_new_handler(outOfMemory);
+    // What standard output and standard error are is decided here, once,
+    // after the stream's own buffer is in place.
+    console::setUp();
     SeqInFile t("input.txt");
     std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
 

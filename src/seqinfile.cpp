@@ -1,11 +1,12 @@
 #include "seqinfile.h"
 
+#include "console.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <limits>
 #include <system_error>
 
@@ -230,7 +231,7 @@ SeqInFile::SeqInFile(const std::string& fname)
     // file that cannot be opened rather than as an empty exam.
     std::error_code ignored;
     if (x.fail() || std::filesystem::is_directory(fname, ignored)) {
-        std::cout << "F\xE1jlnyit\xE1si hiba!\n";
+        console::say(console::Stream::out, "F\xE1jlnyit\xE1si hiba!");
         std::exit(1);
     }
 }

@@ -1,21 +1,11 @@
 // The whole program: run the built vizsga in a fresh directory and compare
 // its standard output byte for byte, its standard error and its exit status.
 
+#include "process.h"
 #include "scratch.h"
 #include "utf16.h"
 
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#endif
 
 #include <cstdint>
 #include <cstdlib>
@@ -72,142 +62,20 @@ std::string slurp(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The command line of one run: the words of VIZSGA_TEST_RUNNER, if set (a
-// checker such as valgrind, with its options), then the program and args.
-std::vector<std::string> commandLine(const std::vector<std::string>& args)
-{
-    std::vector<std::string> words;
-    if (const char* runner = std::getenv("VIZSGA_TEST_RUNNER")) {
-        std::istringstream in(runner);
-        for (std::string w; in >> w;) {
-            words.push_back(w);
-        }
-    }
-    words.emplace_back(VIZSGA_BINARY);
-    words.insert(words.end(), args.begin(), args.end());
-    return words;
-}
-
-// Limits on one run, in bytes; 0 is no limit. Only POSIX systems have them,
-// and a test that sets one skips elsewhere.
-struct Limits {
-    std::uint64_t fileSize = 0;     // writes past it fail as on a full disk
-    std::uint64_t addressSpace = 0; // allocations past it fail
-};
-
-// The status reported for a run that could not be started.
-constexpr int cannotRun = 127;
-
-#ifdef _WIN32
-
-// Starts the command in dir with standard input empty and the two outputs
-// in the files named; returns its exit status once it has ended, or -1.
-int runCommand(const std::vector<std::string>& words, const fs::path& dir, const fs::path& out,
-               const fs::path& err, const Limits& /*unused*/)
-{
-    std::string line;
-    for (const std::string& w : words) {
-        line += (line.empty() ? "\"" : " \"") + w + '"';
-    }
-    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const auto openFile = [&inherited](const wchar_t* name, DWORD access, DWORD disposition) {
-        return CreateFileW(name,
-                           access,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           &inherited,
-                           disposition,
-                           FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    };
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = openFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    startup.hStdOutput = openFile(out.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
-    startup.hStdError = openFile(err.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
-    PROCESS_INFORMATION process{};
-    const bool started = startup.hStdInput != INVALID_HANDLE_VALUE &&
-                         startup.hStdOutput != INVALID_HANDLE_VALUE &&
-                         startup.hStdError != INVALID_HANDLE_VALUE &&
-                         CreateProcessA(nullptr,
-                                        line.data(),
-                                        nullptr,
-                                        nullptr,
-                                        TRUE,
-                                        0,
-                                        nullptr,
-                                        dir.string().c_str(),
-                                        &startup,
-                                        &process) != 0;
-    for (const HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
-        }
-    }
-    if (!started) {
-        return cannotRun;
-    }
-    DWORD status = 0;
-    const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(process.hProcess, &status) != 0;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return ended ? static_cast<int>(status) : -1;
-}
-
-#else
-
-// Starts the command in dir with standard input empty and the two outputs
-// in the files named; returns its exit status once it has ended, or -1 when
-// it did not exit normally.
-int runCommand(const std::vector<std::string>& words, const fs::path& dir, const fs::path& out,
-               const fs::path& err, const Limits& limits)
-{
-    std::vector<std::string> argStore = words;
-    std::vector<char*> argv;
-    argv.reserve(argStore.size() + 1);
-    for (std::string& a : argStore) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || outFd < 0 || errFd < 0 || chdir(dir.c_str()) != 0 || dup2(in, 0) < 0 ||
-            dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) {
-            _exit(cannotRun);
-        }
-        if (limits.fileSize != 0) {
-            const rlimit limit{limits.fileSize, limits.fileSize};
-            if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                _exit(cannotRun);
-            }
-        }
-        if (limits.addressSpace != 0) {
-            const rlimit limit{limits.addressSpace, limits.addressSpace};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) {
-                _exit(cannotRun);
-            }
-        }
-        execv(argv[0], argv.data());
-        _exit(cannotRun);
-    }
-    int wstatus = 0;
-    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) {
-        return -1;
-    }
-    return WEXITSTATUS(wstatus);
-}
-
-#endif
-
 struct Outcome {
     std::string out;
     std::string err;
     int status = -1;
+};
+
+// How one run differs from a plain one.
+struct RunOptions {
+    std::vector<std::string> args;
+    fs::path stdoutPath; // where standard output goes; empty: Outcome::out
+    Limits limits;
+    Output output = Output::file;         // a terminal gets both outputs, in Outcome::out
+    std::vector<std::string> environment; // NAME=value
+    std::vector<std::string> wrapper;     // words before the program, such as strace's
 };
 
 // A fresh working directory for one run, removed with the object.
@@ -220,26 +88,29 @@ public:
         static_cast<void>(dir_.write("input.txt", bytes));
     }
 
-    // Runs vizsga here with standard input empty. Its standard output goes to
-    // stdoutPath when given, else to a file that becomes Outcome::out.
-    Outcome run(const std::vector<std::string>& args = {}, const char* stdoutPath = nullptr,
-                const Limits& limits = {}) const
+    // Runs vizsga here with standard input empty.
+    Outcome run(const RunOptions& how = {}) const
     {
-        const fs::path outFile = path() / "stdout";
-        const fs::path errFile = path() / "stderr";
+        Command command;
+        command.words = how.wrapper;
+        const std::vector<std::string> program = withRunner({VIZSGA_BINARY});
+        command.words.insert(command.words.end(), program.begin(), program.end());
+        command.words.insert(command.words.end(), how.args.begin(), how.args.end());
+        command.dir = path();
+        command.out = how.stdoutPath.empty() ? path() / "stdout" : how.stdoutPath;
+        command.err = path() / "stderr";
+        command.output = how.output;
+        command.environment = how.environment;
+        command.limits = how.limits;
         Outcome o;
-        o.status = runCommand(commandLine(args),
-                              path(),
-                              stdoutPath != nullptr ? fs::path(stdoutPath) : outFile,
-                              errFile,
-                              limits);
+        o.status = runCommand(command);
         if (o.status < 0) {
             ADD_FAILURE() << "vizsga did not exit normally";
         }
-        if (stdoutPath == nullptr) {
-            o.out = slurp(outFile);
+        if (how.stdoutPath.empty()) {
+            o.out = slurp(command.out);
         }
-        o.err = slurp(errFile);
+        o.err = slurp(command.err);
         return o;
     }
 
@@ -363,7 +234,9 @@ TEST(Report, ArgumentsAreIgnored)
 {
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
-    const Outcome o = dir.run({"--help", "other.txt"});
+    RunOptions how;
+    how.args = {"--help", "other.txt"};
+    const Outcome o = dir.run(how);
     EXPECT_EQ(o.out, native(heading + "A 1\n" + winner + "A"));
     EXPECT_EQ(o.status, 0);
 }
@@ -407,7 +280,9 @@ TEST(Report, WriteErrorIsReported)
     }
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
-    const Outcome o = dir.run({}, "/dev/full");
+    RunOptions how;
+    how.stdoutPath = "/dev/full";
+    const Outcome o = dir.run(how);
     EXPECT_EQ(o.err, writeError);
     EXPECT_EQ(o.status, 2);
 }
@@ -422,7 +297,9 @@ TEST(Report, WriteErrorOnTheLastLineIsReported)
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
     const std::string listed = heading + "A 1\n";
-    const Outcome o = dir.run({}, nullptr, Limits{listed.size(), 0});
+    RunOptions how;
+    how.limits.fileSize = listed.size();
+    const Outcome o = dir.run(how);
     EXPECT_EQ(o.out, listed);
     EXPECT_EQ(o.err, writeError);
     EXPECT_EQ(o.status, 2);
@@ -448,11 +325,242 @@ TEST(Report, RunningOutOfMemoryIsReported)
         SCOPED_TRACE(tooLarge[2] == ' ' ? "a name of many words" : "one token");
         const WorkDir dir;
         dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n" + tooLarge);
-        const Outcome o = dir.run({}, nullptr, Limits{0, size});
+        RunOptions how;
+        how.limits.addressSpace = size;
+        const Outcome o = dir.run(how);
         EXPECT_EQ(o.out, heading + "A 1\n");
         EXPECT_EQ(o.err, memoryError);
         EXPECT_EQ(o.status, 2);
     }
 }
+
+// What a person sees: on a terminal whose character set is UTF-8 the
+// program's own messages are in UTF-8; names, and everything else, pass as
+// bytes, as on a terminal of any other character set, a pipe or a file.
+
+struct TerminalCase {
+    const char* name;
+    std::vector<std::string> environment;
+    Output output;
+    const char* input; // nullptr: no input.txt
+    std::string shown;
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TerminalTest : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalTest, ShowsText)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
+    }
+    const TerminalCase& c = GetParam();
+    const WorkDir dir;
+    if (c.input != nullptr) {
+        dir.writeInput(c.input);
+    }
+    RunOptions how;
+    how.output = c.output;
+    how.environment = c.environment;
+    const Outcome o = dir.run(how);
+    EXPECT_EQ(o.out, c.shown);
+    EXPECT_EQ(o.err, "");
+}
+
+const std::string openErrorUtf8 = "F\xC3\xA1jlnyit\xC3\xA1si hiba!\n";
+// A name in UTF-8 and one in Latin-2 (ISO 8859-2), where 0xF5 is o with a
+// double acute.
+const char* const twoEncodings =
+    "\xC3\x89va 1 1 1 1 1 1 1 1 1 1 1\nL\xF5rinc 2 1 1 1 1 1 1 1 1 1 2\n";
+const std::string twoEncodingsReport =
+    heading + "\xC3\x89va 1\nL\xF5rinc 2\n" + winner + "L\xF5rinc";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shown, TerminalTest,
+    testing::Values(
+        TerminalCase{"Utf8Terminal", {"LC_ALL=C.UTF-8"}, Output::terminal, nullptr, openErrorUtf8},
+        TerminalCase{"Utf8FromLang",
+                     {"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"},
+                     Output::terminal,
+                     nullptr,
+                     openErrorUtf8},
+        TerminalCase{"Utf8FromCtype",
+                     {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANG=C"},
+                     Output::terminal,
+                     nullptr,
+                     openErrorUtf8},
+        TerminalCase{"CTerminal", {"LC_ALL=C"}, Output::terminal, nullptr, openError},
+        TerminalCase{
+            "LcAllWins", {"LC_ALL=C", "LANG=C.UTF-8"}, Output::terminal, nullptr, openError},
+        TerminalCase{"UnknownLocale", {"LC_ALL=xx_XX.UTF-8"}, Output::terminal, nullptr, openError},
+        TerminalCase{"Pipe", {"LC_ALL=C.UTF-8"}, Output::pipe, nullptr, openError},
+        TerminalCase{"File", {"LC_ALL=C.UTF-8"}, Output::file, nullptr, openError},
+        TerminalCase{"NamesPassAsBytesOnUtf8Terminal",
+                     {"LC_ALL=C.UTF-8"},
+                     Output::terminal,
+                     twoEncodings,
+                     twoEncodingsReport},
+        TerminalCase{"NamesPassAsBytesOnPipe",
+                     {"LC_ALL=C.UTF-8"},
+                     Output::pipe,
+                     twoEncodings,
+                     twoEncodingsReport}),
+    [](const testing::TestParamInfo<TerminalCase>& p) { return std::string(p.param.name); });
+
+TEST(Terminal, StandardErrorMessagesInUtf8)
+{
+    if (onWindows || !fs::exists("/proc/self/mem")) {
+        GTEST_SKIP() << "needs a POSIX terminal and Linux's /proc/self/mem, whose first read fails";
+    }
+    const WorkDir dir;
+    fs::create_symlink("/proc/self/mem", dir.path() / "input.txt");
+    RunOptions how;
+    how.output = Output::terminal;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const Outcome o = dir.run(how);
+    EXPECT_EQ(o.out, heading + winner + "F\xC3\xA1jlolvas\xC3\xA1si hiba!\n");
+    EXPECT_EQ(o.status, 2);
+}
+
+// Every read of input.txt and every write of the report made to fail in
+// turn, by strace: each run ends with status 2 and its message, and what
+// was written is a prefix of the report, nothing after the failure.
+
+struct Fault {
+    const char* name;
+    const char* call;  // read or write
+    const char* error; // errno name
+};
+
+void PrintTo(const Fault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class FaultTest : public testing::TestWithParam<Fault> {
+protected:
+    void SetUp() override
+    {
+        if (onWindows) {
+            GTEST_SKIP() << "needs strace, which traces Linux system calls";
+        }
+        strace = findProgram("strace");
+        if (strace.empty()) {
+            GTEST_SKIP() << "needs strace (Debian package strace) on the PATH";
+        }
+    }
+
+    // Runs vizsga on the bundled example with the nth call of the fault's
+    // kind on that file failing; the log names each call and its result.
+    Outcome runFailing(const WorkDir& dir, const fs::path& file, int nth, const fs::path& log) const
+    {
+        const Fault& f = GetParam();
+        RunOptions how;
+        how.stdoutPath = file == dir.path() / "stdout" ? file : fs::path();
+        how.wrapper = {strace.string(),
+                       "-o",
+                       log.string(),
+                       "-P",
+                       file.string(),
+                       "-e",
+                       std::string("trace=") + f.call,
+                       "-e",
+                       std::string("inject=") + f.call + ":error=" + f.error +
+                           ":when=" + std::to_string(nth)};
+        Outcome o = dir.run(how);
+        if (!how.stdoutPath.empty()) {
+            o.out = slurp(how.stdoutPath);
+        }
+        return o;
+    }
+
+    fs::path strace;
+};
+
+// The lines of the text, each with its line end; the last may have none.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        const std::size_t to = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(from, to - from));
+        from = to;
+    }
+    return lines;
+}
+
+// The bytes that the successful reads of a strace log returned before the
+// injected failure, or -1 if no call failed.
+long bytesBeforeFailure(const fs::path& log)
+{
+    std::istringstream in(slurp(log));
+    long total = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("(INJECTED)") != std::string::npos) {
+            return total;
+        }
+        const std::size_t eq = line.rfind(") = ");
+        if (line.rfind("read(", 0) == 0 && eq != std::string::npos) {
+            total += std::stol(line.substr(eq + 4));
+        }
+    }
+    return -1;
+}
+
+TEST_P(FaultTest, OutputEndsWhereTheFailureWas)
+{
+    const bool reading = std::string(GetParam().call) == "read";
+    const std::string exam = slurp(fs::path(VIZSGA_EXAMPLES) / "input.txt");
+    const std::string report = slurp(fs::path(VIZSGA_EXAMPLES) / "expected-output.txt");
+    const std::vector<std::string> lines = linesOf(report);
+    // Far more calls than the example needs: a run with none failing ends it.
+    constexpr int mostCalls = 64;
+    bool allFailed = false;
+    for (int nth = 1; nth <= mostCalls && !allFailed; ++nth) {
+        SCOPED_TRACE("call " + std::to_string(nth));
+        const WorkDir dir;
+        dir.writeInput(exam);
+        const fs::path here = fs::canonical(dir.path());
+        const fs::path log = here / "strace.log";
+        const Outcome o = runFailing(dir, here / (reading ? "input.txt" : "stdout"), nth, log);
+        const long readBefore = bytesBeforeFailure(log);
+        if (readBefore < 0) {
+            EXPECT_EQ(o.out, report);
+            EXPECT_EQ(o.status, 0);
+            EXPECT_GT(nth, 1);
+            allFailed = true;
+        } else if (reading) {
+            // The report of what was read, as if the file ended there.
+            const WorkDir cut;
+            cut.writeInput(exam.substr(0, static_cast<std::size_t>(readBefore)));
+            EXPECT_EQ(o.out, cut.run().out);
+            EXPECT_EQ(o.err, readError);
+            EXPECT_EQ(o.status, 2);
+        } else {
+            // Each line is written on its own; the failed one and all after it are missing.
+            ASSERT_LE(static_cast<std::size_t>(nth), lines.size());
+            std::string written;
+            for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(nth); ++i) {
+                written += lines[i];
+            }
+            EXPECT_EQ(o.out, written);
+            EXPECT_EQ(o.err, writeError);
+            EXPECT_EQ(o.status, 2);
+        }
+    }
+    EXPECT_TRUE(allFailed) << "more calls than expected";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Injected, FaultTest,
+    testing::Values(Fault{"ReadEio", "read", "EIO"}, Fault{"ReadEnospc", "read", "ENOSPC"},
+                    Fault{"WriteEio", "write", "EIO"}, Fault{"WriteEnospc", "write", "ENOSPC"}),
+    [](const testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -1,0 +1,257 @@
+#include "process.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#endif
+
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> withRunner(const std::vector<std::string>& words)
+{
+    std::vector<std::string> all;
+    if (const char* runner = std::getenv("VIZSGA_TEST_RUNNER")) {
+        std::istringstream in(runner);
+        for (std::string w; in >> w;) {
+            all.push_back(w);
+        }
+    }
+    all.insert(all.end(), words.begin(), words.end());
+    return all;
+}
+
+std::filesystem::path findProgram(const std::string& name)
+{
+#ifdef _WIN32
+    constexpr char separator = ';';
+#else
+    constexpr char separator = ':';
+#endif
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, separator);) {
+        std::error_code ignored;
+        const fs::path candidate = fs::path(dir) / name;
+        if (!dir.empty() && fs::is_regular_file(candidate, ignored)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
+#ifdef _WIN32
+
+int runCommand(const Command& command)
+{
+    std::string line;
+    for (const std::string& w : command.words) {
+        line += (line.empty() ? "\"" : " \"") + w + '"';
+    }
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const auto openFile = [&inherited](const wchar_t* name, DWORD access, DWORD disposition) {
+        return CreateFileW(name,
+                           access,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           &inherited,
+                           disposition,
+                           FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = openFile(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = openFile(command.out.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = openFile(command.err.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    const bool started = command.output == Output::file && command.environment.empty() &&
+                         startup.hStdInput != INVALID_HANDLE_VALUE &&
+                         startup.hStdOutput != INVALID_HANDLE_VALUE &&
+                         startup.hStdError != INVALID_HANDLE_VALUE &&
+                         CreateProcessA(nullptr,
+                                        line.data(),
+                                        nullptr,
+                                        nullptr,
+                                        TRUE,
+                                        0,
+                                        nullptr,
+                                        command.dir.string().c_str(),
+                                        &startup,
+                                        &process) != 0;
+    for (const HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+        }
+    }
+    if (!started) {
+        return cannotRun;
+    }
+    DWORD status = 0;
+    const bool ended = WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process.hProcess, &status) != 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended ? static_cast<int>(status) : -1;
+}
+
+#else
+
+namespace {
+
+// A new pseudo-terminal: its main side, returned, and its other side, in
+// side, set to pass what is written to it unchanged (no CR before LF). The
+// other side is opened here, before the child starts, so that the main side
+// reports the end only once every holder of the other side has closed it.
+int openTerminal(int& side)
+{
+    const int main = posix_openpt(O_RDWR | O_NOCTTY);
+    if (main < 0) {
+        return -1;
+    }
+    const char* name = grantpt(main) == 0 && unlockpt(main) == 0 ? ptsname(main) : nullptr;
+    side = name != nullptr ? open(name, O_RDWR | O_NOCTTY) : -1;
+    termios mode{};
+    if (side < 0 || tcgetattr(side, &mode) != 0) {
+        close(main);
+        return -1;
+    }
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (tcsetattr(side, TCSANOW, &mode) != 0) {
+        close(main);
+        close(side);
+        return -1;
+    }
+    return main;
+}
+
+// In the child: the standard streams as the command asks, then its limits.
+bool prepareChild(const Command& command, int side)
+{
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0) {
+        return false;
+    }
+    if (command.output == Output::terminal) {
+        if (dup2(side, 1) < 0 || dup2(side, 2) < 0 || close(side) != 0) {
+            return false;
+        }
+    } else {
+        const int out = command.output == Output::pipe
+                            ? side
+                            : open(command.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(command.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+            return false;
+        }
+    }
+    if (chdir(command.dir.c_str()) != 0) {
+        return false;
+    }
+    for (const std::string& variable : command.environment) {
+        const std::size_t eq = variable.find('=');
+        if (setenv(variable.substr(0, eq).c_str(), variable.substr(eq + 1).c_str(), 1) != 0) {
+            return false;
+        }
+    }
+    if (command.limits.fileSize != 0) {
+        const rlimit limit{command.limits.fileSize, command.limits.fileSize};
+        if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return false;
+        }
+    }
+    if (command.limits.addressSpace != 0) {
+        const rlimit limit{command.limits.addressSpace, command.limits.addressSpace};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A pipe: its reading end, returned, and its writing end, in side.
+int openPipe(int& side)
+{
+    std::array<int, 2> ends{};
+    if (pipe(ends.data()) != 0) {
+        return -1;
+    }
+    side = ends[1];
+    return ends[0];
+}
+
+// Copies what comes from the terminal or the pipe into the file until every
+// process has let go of its other side.
+void copyAll(int main, const fs::path& to)
+{
+    std::ofstream out(to, std::ios::binary);
+    std::array<char, 4096> chunk{};
+    for (;;) {
+        const ssize_t got = read(main, chunk.data(), chunk.size());
+        if (got <= 0) {
+            return; // Linux reports EIO once the other side is closed
+        }
+        out.write(chunk.data(), got);
+    }
+}
+
+} // namespace
+
+int runCommand(const Command& command)
+{
+    std::vector<std::string> argStore = command.words;
+    std::vector<char*> argv;
+    argv.reserve(argStore.size() + 1);
+    for (std::string& a : argStore) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    int side = -1;
+    const int main = command.output == Output::terminal ? openTerminal(side)
+                     : command.output == Output::pipe ? openPipe(side)
+                                                      : -1;
+    if (command.output != Output::file && main < 0) {
+        return cannotRun;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (main >= 0 && close(main) != 0) {
+            _exit(cannotRun);
+        }
+        if (!prepareChild(command, side)) {
+            _exit(cannotRun);
+        }
+        execv(argv[0], argv.data());
+        _exit(cannotRun);
+    }
+    if (main >= 0) {
+        close(side);
+        if (pid > 0) {
+            copyAll(main, command.out);
+        }
+        close(main);
+        if (command.output == Output::terminal) {
+            std::ofstream(command.err, std::ios::binary).flush(); // nothing of its own
+        }
+    }
+    int wstatus = 0;
+    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) {
+        return -1;
+    }
+    return WEXITSTATUS(wstatus);
+}
+
+#endif
