@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""vizsga.exe on a Windows console, as wine gives it one.
+
+Wine gives a program a console when its standard output is a Unix terminal,
+and what the program writes there with WriteConsoleW reaches the terminal in
+the terminal's locale: here C.UTF-8, so UTF-8. Wine adds cursor-control
+sequences (ESC [?25l, ESC [?25h) and a CR before each CR LF, which are no
+text and are dropped before comparing. In C.UTF-8, wine's ANSI code page is
+1252, where the byte 0xC9 is E with an acute.
+
+    wine_console.py WINE VIZSGA_EXE
+"""
+
+import os
+import pty
+import re
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HEADING = "A sikeres vizsgat tett gorpak:\n"
+WINNER = "A legtobb pontot elert gorpa neve: "
+# A name in UTF-8 and one in the ANSI code page.
+INPUT = b"\xc3\x89va 1 1 1 1 1 1 1 1 1 1 1\r\n\xc9mile 2 1 1 1 1 1 1 1 1 1 2\r\n"
+
+
+def run(wine, exe, workdir, terminal):
+    """What vizsga.exe shows on a terminal, or writes into a pipe."""
+    env = dict(os.environ, LANG="C.UTF-8", WINEDEBUG="-all")
+    env.pop("LC_ALL", None)
+    if terminal:
+        main, side = pty.openpty()
+        process = subprocess.Popen([wine, exe], cwd=workdir, stdin=subprocess.DEVNULL,
+                                   stdout=side, stderr=side, env=env)
+        os.close(side)
+        shown = b""
+        while True:
+            try:
+                chunk = os.read(main, 4096)
+            except OSError:  # Linux: the other side is closed
+                break
+            if not chunk:
+                break
+            shown += chunk
+        os.close(main)
+        status = process.wait(timeout=120)
+        text = re.sub(rb"\x1b\[\?25[lh]", b"", shown).replace(b"\r", b"")
+        return text.decode("utf-8"), status
+    done = subprocess.run([wine, exe], cwd=workdir, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=120)
+    return done.stdout, done.returncode
+
+
+def main():
+    wine, exe = sys.argv[1], str(Path(sys.argv[2]).resolve())
+    failures = []
+
+    def check(what, got, want):
+        if got != want:
+            failures.append(f"{what}:\n  got  {got!r}\n  want {want!r}")
+
+    with tempfile.TemporaryDirectory(prefix="vizsga_console_") as workdir:
+        check("open error on the console", run(wine, exe, workdir, True),
+              ("F\u00e1jlnyit\u00e1si hiba!\n", 1))
+        check("open error into a pipe", run(wine, exe, workdir, False),
+              (b"F\xe1jlnyit\xe1si hiba!\r\n", 1))
+
+        Path(workdir, "input.txt").write_bytes(INPUT)
+        check("report on the console", run(wine, exe, workdir, True),
+              (HEADING + "\u00c9va 1\n\u00c9mile 2\n" + WINNER + "\u00c9mile", 0))
+        check("report into a pipe", run(wine, exe, workdir, False),
+              ((HEADING + "\xc3\x89va 1\n\xc9mile 2\n").replace("\n", "\r\n").encode("latin-1")
+               + (WINNER + "\xc9mile").encode("latin-1"), 0))
+
+    for failure in failures:
+        print(failure)
+    print(f"{4 - len(failures)} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
