@@ -454,13 +454,16 @@ protected:
         }
     }
 
-    // Runs vizsga on the bundled example with the nth call of the fault's
-    // kind on that file failing; the log names each call and its result.
+    // Runs vizsga in dir with the nth call of the fault's kind on that file
+    // (input.txt or the standard output's file there) failing; the log
+    // names each call and its result.
     Outcome runFailing(const WorkDir& dir, const fs::path& file, int nth, const fs::path& log) const
     {
         const Fault& f = GetParam();
         RunOptions how;
-        how.stdoutPath = file == dir.path() / "stdout" ? file : fs::path();
+        if (sanitized) {
+            how.environment = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer cannot run traced
+        }
         how.wrapper = {strace.string(),
                        "-o",
                        log.string(),
@@ -471,11 +474,7 @@ protected:
                        "-e",
                        std::string("inject=") + f.call + ":error=" + f.error +
                            ":when=" + std::to_string(nth)};
-        Outcome o = dir.run(how);
-        if (!how.stdoutPath.empty()) {
-            o.out = slurp(how.stdoutPath);
-        }
-        return o;
+        return dir.run(how);
     }
 
     fs::path strace;
