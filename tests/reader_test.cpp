@@ -296,7 +296,11 @@ TEST(Reader, FirstReadsOnInsteadOfRewinding)
 
 TEST(Reader, DirectoryIsAnOpenFailure)
 {
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(SeqInFile(fs::temp_directory_path().string()), testing::ExitedWithCode(1), "");
+#else
+    GTEST_SKIP() << "needs death tests, which need a new process";
+#endif
 }
 
 TEST(IsNonNegativeNumber, AcceptsOnlyDecimalDigits)

@@ -1,11 +1,22 @@
 // The whole program: run the built vizsga in a fresh directory and compare
 // its standard output byte for byte, its standard error and its exit status.
 
+#include <gtest/gtest.h>
+
+#ifdef __EMSCRIPTEN__
+
+// Under node no process can be started, so the program cannot be run end
+// to end; the page's own test runs it in the browser.
+TEST(Report, EndToEnd)
+{
+    GTEST_SKIP() << "starting a process is not possible in WebAssembly under node";
+}
+
+#else
+
 #include "process.h"
 #include "scratch.h"
 #include "utf16.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -563,3 +574,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Fault>& p) { return std::string(p.param.name); });
 
 } // namespace
+
+#endif
