@@ -11,6 +11,10 @@ does not depend on how busy the machine is.
 
     bench/run.py              the full benchmark (10^4 to 10^7 records)
     bench/run.py --quick      a smoke run on tiny files
+    bench/run.py --web        the page in headless Chromium against the
+                              baseline built with emscripten, under node
+                              (needs emscripten, chromium and npm ci in
+                              tests/browser)
 """
 
 import argparse
@@ -93,11 +97,50 @@ class Workdir:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+WEB_BUILD = ROOT / "build" / "web-bench"
+WEB_RECORDS = 2_000_000
+
+
+def web(runs):
+    """The page's whole run against the floor of its design in WebAssembly."""
+    subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "web"], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "-S", ".", "-B", str(WEB_BUILD), "--toolchain",
+                    "cmake/emscripten.cmake", "-DCMAKE_BUILD_TYPE=Release",
+                    "-DVIZSGA_BUILD_BENCH=ON"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(WEB_BUILD), "--target", "vizsga_baseline"],
+                   cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    exam = exam_file("mixed", WEB_RECORDS)
+    work = Workdir()
+    try:
+        work.use(exam)
+        floor = statistics.median(
+            run_once(["node", "--no-experimental-fetch", str(WEB_BUILD / "vizsga_baseline.js")],
+                     work.path)[0] for _ in range(runs))
+    finally:
+        work.remove()
+    page = float(subprocess.run(["node", str(ROOT / "bench" / "page.mjs"),
+                                 str(ROOT / "build" / "web" / "vizsga.html"), str(exam), str(runs)],
+                                check=True, capture_output=True, text=True).stdout)
+    megabytes = exam.stat().st_size / 1e6
+    print(f"{exam.name} ({megabytes:.0f} MB): baseline under node {floor:.2f} s, "
+          f"page in Chromium {page:.2f} s, ratio {page / floor:.2f} (target 1.50)")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quick", action="store_true", help="smoke run on tiny files")
     parser.add_argument("--runs", type=int, help="runs per program and file (median taken)")
+    parser.add_argument("--web", action="store_true",
+                        help="the page in Chromium against the WebAssembly baseline")
     args = parser.parse_args()
+    if args.web:
+        if not os.access(GNU_TIME, os.X_OK):
+            sys.exit(f"{GNU_TIME} (GNU time, Debian package time) is needed")
+        build()
+        web(args.runs or 3)
+        return
 
     sizes = [1000] if args.quick else [10**4, 10**5, 10**6, 10**7]
     runs = args.runs or (1 if args.quick else 5)

@@ -211,19 +211,27 @@ void say(Stream where, const char* latin1) noexcept
         return;
     }
 #endif
-    // Each character takes at most two bytes in UTF-8.
+    // Each character takes at most two bytes in UTF-8: ISO 8859-1 is the
+    // first 256 characters of Unicode.
+    constexpr unsigned firstNonAscii = 0x80;
+    constexpr unsigned leadOfTwo = 0xC0;
+    constexpr unsigned continuationTag = 0x80;
+    constexpr unsigned continuationMask = 0x3F;
+    constexpr unsigned continuationBits = 6;
     std::array<char, 2 * messageRoom> text{};
-    std::size_t size = 0;
-    for (const char* c = latin1; *c != '\0' && size + 3 < text.size(); ++c) {
+    char* to = text.data();
+    const char* const last = text.data() + text.size() - 3; // room for a character and a line end
+    for (const char* c = latin1; *c != '\0' && to < last; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
-        if (shown == Shown::utf8Terminal && byte >= 0x80U) {
-            text[size++] = static_cast<char>(0xC0U | byte >> 6U);
-            text[size++] = static_cast<char>(0x80U | (byte & 0x3FU));
+        if (shown == Shown::utf8Terminal && byte >= firstNonAscii) {
+            *to++ = static_cast<char>(leadOfTwo | byte >> continuationBits);
+            *to++ = static_cast<char>(continuationTag | (byte & continuationMask));
         } else {
-            text[size++] = *c;
+            *to++ = *c;
         }
     }
-    text[size++] = '\n';
+    *to++ = '\n';
+    const auto size = static_cast<std::size_t>(to - text.data());
     if (where == Stream::out) {
         std::cout.write(text.data(), static_cast<std::streamsize>(size));
     } else {

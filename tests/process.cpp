@@ -44,7 +44,7 @@ std::filesystem::path findProgram(const std::string& name)
     std::istringstream dirs(path != nullptr ? path : "");
     for (std::string dir; std::getline(dirs, dir, separator);) {
         std::error_code ignored;
-        const fs::path candidate = fs::path(dir) / name;
+        fs::path candidate = fs::path(dir) / name;
         if (!dir.empty() && fs::is_regular_file(candidate, ignored)) {
             return candidate;
         }
@@ -197,7 +197,8 @@ int openPipe(int& side)
 void copyAll(int main, const fs::path& to)
 {
     std::ofstream out(to, std::ios::binary);
-    std::array<char, 4096> chunk{};
+    constexpr std::size_t chunkSize = 4096;
+    std::array<char, chunkSize> chunk{};
     for (;;) {
         const ssize_t got = read(main, chunk.data(), chunk.size());
         if (got <= 0) {

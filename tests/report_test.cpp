@@ -100,7 +100,7 @@ public:
     }
 
     // Runs vizsga here with standard input empty.
-    Outcome run(const RunOptions& how = {}) const
+    [[nodiscard]] Outcome run(const RunOptions& how = {}) const
     {
         Command command;
         command.words = how.wrapper;
@@ -468,7 +468,8 @@ protected:
     // Runs vizsga in dir with the nth call of the fault's kind on that file
     // (input.txt or the standard output's file there) failing; the log
     // names each call and its result.
-    Outcome runFailing(const WorkDir& dir, const fs::path& file, int nth, const fs::path& log) const
+    [[nodiscard]] Outcome runFailing(const WorkDir& dir, const fs::path& file, int nth,
+                                     const fs::path& log) const
     {
         const Fault& f = GetParam();
         RunOptions how;
@@ -488,6 +489,7 @@ protected:
         return dir.run(how);
     }
 
+private:
     fs::path strace;
 };
 

@@ -1,0 +1,45 @@
+// Times the page vizsga.html in headless Chromium on one exam file: from
+// choosing the file to the finished report, the median of several runs.
+//
+//   node bench/page.mjs PAGE FILE [RUNS]
+//
+// puppeteer-core comes from the browser test's packages (npm ci in
+// tests/browser).
+
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const require = createRequire(path.join(here, '..', 'tests', 'browser', 'package.json'));
+const { default: puppeteer } = await import(pathToFileURL(require.resolve('puppeteer-core')).href);
+
+const [pagePath, file, runs = '3'] = process.argv.slice(2);
+const chromium = process.env.CHROMIUM || (process.env.PATH || '').split(path.delimiter)
+  .map((dir) => path.join(dir, 'chromium')).find((candidate) => fs.existsSync(candidate));
+const browser = await puppeteer.launch({
+  browser: 'chrome',
+  executablePath: chromium,
+  headless: true,
+  args: ['--disable-gpu', '--disable-background-networking',
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+});
+try {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(path.resolve(pagePath)).href);
+  const times = [];
+  for (let i = 0; i < Number(runs); i++) {
+    await page.evaluate(() => { document.getElementById('result').hidden = true; });
+    const input = await page.$('#file');
+    const start = process.hrtime.bigint();
+    await input.uploadFile(path.resolve(file));
+    await page.waitForFunction(() => !document.getElementById('result').hidden,
+      { timeout: 600_000, polling: 20 });
+    times.push(Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  times.sort((a, b) => a - b);
+  console.log(times[Math.floor(times.length / 2)].toFixed(3));
+} finally {
+  await browser.close();
+}
