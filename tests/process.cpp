@@ -167,13 +167,15 @@ bool prepareChild(const Command& command, int side)
         }
     }
     if (command.limits.fileSize != 0) {
-        const rlimit limit{command.limits.fileSize, command.limits.fileSize};
+        const auto size = static_cast<rlim_t>(command.limits.fileSize);
+        const rlimit limit{size, size};
         if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return false;
         }
     }
     if (command.limits.addressSpace != 0) {
-        const rlimit limit{command.limits.addressSpace, command.limits.addressSpace};
+        const auto size = static_cast<rlim_t>(command.limits.addressSpace);
+        const rlimit limit{size, size};
         if (setrlimit(RLIMIT_AS, &limit) != 0) {
             return false;
         }
