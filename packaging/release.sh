@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes every release artifact of the commit in hand into build/artifacts/:
+#
+#   vizsga_<version>_{amd64,arm64,armhf,i386}.deb   Debian packages
+#   vizsga-<version>-win64.zip                      64-bit Windows
+#   vizsga-<version>.html                           the page, for any browser
+#   vizsga-<version>.tar.gz                         the source (git archive)
+#   SHA256SUMS                                      their checksums
+#
+# The same commit gives the same bytes wherever, whenever and by whomever it
+# is built: the file dates are the date of CHANGELOG.md's top entry (or
+# SOURCE_DATE_EPOCH, if set), and neither the folder, the umask, the locale
+# nor the time zone gets into any artifact.
+#
+# Needs what the presets need: Debian's cross compilers and the target's
+# libraries through multiarch (libc6:arm64 and the like, for the packages'
+# dependencies), mingw-w64, emscripten and git.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(vizsga VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+released=$(sed -n 's/^## \[[^]]*\] - \([0-9-]*\)$/\1/p' CHANGELOG.md | head -n 1)
+export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(date -u -d "$released" +%s)}"
+out=build/artifacts
+rm -rf "$out"
+mkdir -p "$out"
+
+for preset in release linux-arm64 linux-armhf linux-i386; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --target package
+  cp "build/$preset/vizsga_${version}_"*.deb "$out/"
+done
+
+echo "== windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows --target package
+cp "build/windows/vizsga-${version}-win64.zip" "$out/"
+
+echo "== web"
+cmake --preset web >/dev/null
+cmake --build --preset web
+cp build/web/vizsga.html "$out/vizsga-${version}.html"
+
+echo "== source"
+# The commit's files with fixed modes, dated by the commit, gzipped with no
+# name or time of its own.
+git -c tar.umask=0022 archive --format=tar --prefix="vizsga-${version}/" HEAD |
+  gzip -9n >"$out/vizsga-${version}.tar.gz"
+
+(cd "$out" && sha256sum -- vizsga* >SHA256SUMS && cat SHA256SUMS)
