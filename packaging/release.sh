@@ -21,6 +21,11 @@ cd "$(dirname "$0")/.."
 version=$(sed -n 's/^project(vizsga VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 released=$(sed -n 's/^## \[[^]]*\] - \([0-9-]*\)$/\1/p' CHANGELOG.md | head -n 1)
 export SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(date -u -d "$released" +%s)}"
+# CPack gives the members of a .deb's ar archive the modes of the files it
+# wrote, and a zip's DOS time is local time; everything else is fixed by the
+# build itself.
+umask 022
+export TZ=UTC
 out=build/artifacts
 rm -rf "$out"
 mkdir -p "$out"
