@@ -179,6 +179,25 @@ for (const browserName of (process.env.BROWSERS || 'chrome,firefox').split(','))
       assert.equal(report.split('\n').length, count + 2);
     });
 
+    test('the stop button ends a long run, and the next run starts afresh', async () => {
+      const file = path.join(scratch, `long-${browserName}.txt`);
+      fs.writeFileSync(file, 'Hosszu Nev 1 1 1 1 1 1 1 1 1 1 1\n'.repeat(2_000_000));
+      const { page } = session;
+      await page.evaluate(() => { document.getElementById('result').hidden = true; });
+      await (await page.$('#file')).uploadFile(file);
+      await page.waitForFunction(() => !document.getElementById('running').hidden, { timeout: 30_000 });
+      await page.click('#stop');
+      const after = await page.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        running: !document.getElementById('running').hidden,
+        result: !document.getElementById('result').hidden,
+        focused: document.activeElement.id,
+      }));
+      assert.deepEqual(after, { status: 'A kiértékelés leállt.', running: false, result: false, focused: 'file' });
+      const got = await evaluateFile(page, path.join(root, 'examples/input.txt'));
+      assert.equal(got.status, 'Kész: 8 sikeres vizsgázó. (input.txt)');
+    });
+
     test('axe finds no accessibility fault, with a report shown', async () => {
       const { page } = session;
       await evaluateFile(page, path.join(root, 'examples/input.txt'));
