@@ -34,6 +34,11 @@ enum class Shown {
     windowsConsole, // a Windows console, written in UTF-16
 };
 
+struct Streams {
+    Shown out;
+    Shown err;
+};
+
 constexpr std::size_t messageRoom = 64; // the longest message, its line end and more
 
 #ifdef _WIN32
@@ -47,6 +52,11 @@ Shown shownOn(Stream s)
 {
     DWORD mode = 0;
     return GetConsoleMode(handleOf(s), &mode) != 0 ? Shown::windowsConsole : Shown::bytes;
+}
+
+Streams decide()
+{
+    return {shownOn(Stream::out), shownOn(Stream::err)};
 }
 
 bool writeConsole(HANDLE h, const wchar_t* text, std::size_t size)
@@ -157,23 +167,22 @@ bool utf8Environment()
     return utf8;
 }
 
-Shown shownOn(Stream s)
+Streams decide()
 {
-    const int fd = s == Stream::out ? STDOUT_FILENO : STDERR_FILENO;
-    return isatty(fd) != 0 && utf8Environment() ? Shown::utf8Terminal : Shown::bytes;
+    const bool outTerminal = isatty(STDOUT_FILENO) != 0;
+    const bool errTerminal = isatty(STDERR_FILENO) != 0;
+    // The locale is looked up only when a terminal is there to show it.
+    const bool utf8 = (outTerminal || errTerminal) && utf8Environment();
+    return {outTerminal && utf8 ? Shown::utf8Terminal : Shown::bytes,
+            errTerminal && utf8 ? Shown::utf8Terminal : Shown::bytes};
 }
 
 #endif
 
-struct Streams {
-    Shown out;
-    Shown err;
-};
-
 // Decided once, on first use: what each stream is does not change during a run.
 const Streams& streams()
 {
-    static const Streams decided{shownOn(Stream::out), shownOn(Stream::err)};
+    static const Streams decided = decide();
     return decided;
 }
 
@@ -181,16 +190,16 @@ const Streams& streams()
 
 void setUp()
 {
-    const Streams& s = streams();
+    const Shown out = streams().out;
 #ifdef _WIN32
-    if (s.out == Shown::windowsConsole) {
+    if (out == Shown::windowsConsole) {
         // Never destroyed: the stream is flushed once more at exit, after the
         // objects of this program are gone.
         static ConsoleBuf* const buffer = new ConsoleBuf(handleOf(Stream::out));
         std::cout.rdbuf(buffer);
     }
 #else
-    static_cast<void>(s);
+    static_cast<void>(out); // a terminal needs nothing more
 #endif
 }
 
@@ -211,32 +220,56 @@ void say(Stream where, const char* latin1) noexcept
         return;
     }
 #endif
-    // Each character takes at most two bytes in UTF-8: ISO 8859-1 is the
-    // first 256 characters of Unicode.
-    constexpr unsigned firstNonAscii = 0x80;
-    constexpr unsigned leadOfTwo = 0xC0;
-    constexpr unsigned continuationTag = 0x80;
-    constexpr unsigned continuationMask = 0x3F;
-    constexpr unsigned continuationBits = 6;
+    // ISO 8859-1 is the first 256 characters of Unicode, each at most two
+    // bytes in UTF-8.
     std::array<char, 2 * messageRoom> text{};
-    char* to = text.data();
-    const char* const last = text.data() + text.size() - 3; // room for a character and a line end
-    for (const char* c = latin1; *c != '\0' && to < last; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (shown == Shown::utf8Terminal && byte >= firstNonAscii) {
-            *to++ = static_cast<char>(leadOfTwo | byte >> continuationBits);
-            *to++ = static_cast<char>(continuationTag | (byte & continuationMask));
+    char* const to = text.data();
+    std::size_t size = 0;
+    for (const char* c = latin1; *c != '\0' && size + 3 < text.size(); ++c) {
+        if (shown == Shown::utf8Terminal) {
+            size = putUtf8(static_cast<unsigned char>(*c), to, size);
         } else {
-            *to++ = *c;
+            to[size++] = *c;
         }
     }
-    *to++ = '\n';
-    const auto size = static_cast<std::size_t>(to - text.data());
+    to[size++] = '\n';
     if (where == Stream::out) {
         std::cout.write(text.data(), static_cast<std::streamsize>(size));
     } else {
         static_cast<void>(std::fwrite(text.data(), 1, size, stderr));
     }
+}
+
+namespace {
+
+constexpr unsigned continuationBits = 6;
+constexpr std::uint32_t continuationMask = 0x3F;
+constexpr std::uint32_t continuationTag = 0x80;
+// Lead bytes of a UTF-8 sequence of 2, 3 and 4 bytes, and the code points
+// from which each length is needed.
+constexpr std::array<std::uint32_t, 3> leadTag = {0xC0, 0xE0, 0xF0};
+constexpr std::array<std::uint32_t, 3> lengthFrom = {0x80, 0x800, 0x10000};
+
+} // namespace
+
+std::size_t putUtf8(std::uint32_t cp, char* to, std::size_t size)
+{
+    const auto put = [to, &size](std::uint32_t b) {
+        to[size++] = static_cast<char>(static_cast<unsigned char>(b));
+    };
+    if (cp < lengthFrom[0]) {
+        put(cp);
+        return size;
+    }
+    std::size_t more = 1; // continuation bytes after the lead byte
+    while (more < lengthFrom.size() && cp >= lengthFrom.at(more)) {
+        ++more;
+    }
+    put(leadTag.at(more - 1) | cp >> (continuationBits * more));
+    while (more-- > 0) {
+        put(continuationTag | (cp >> (continuationBits * more) & continuationMask));
+    }
+    return size;
 }
 
 } // namespace console

@@ -9,6 +9,9 @@
 #ifndef VIZSGA_CONSOLE_H
 #define VIZSGA_CONSOLE_H
 
+#include <cstddef>
+#include <cstdint>
+
 namespace console {
 
 enum class Stream { out, err };
@@ -21,6 +24,10 @@ void setUp();
 // single-byte (ISO 8859-1) and at most 60 bytes long. Allocates nothing, so
 // it works when memory has run out.
 void say(Stream where, const char* latin1) noexcept;
+
+// Writes the code point as UTF-8 at to[size]; returns the new size. At most
+// four bytes are written.
+std::size_t putUtf8(std::uint32_t cp, char* to, std::size_t size);
 
 } // namespace console
 

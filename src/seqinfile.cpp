@@ -54,35 +54,6 @@ constexpr unsigned byteBits = 8;
 constexpr unsigned char markFirst = 0xFF; // FF FE: little-endian; FE FF: big-endian
 constexpr unsigned char markSecond = 0xFE;
 
-constexpr unsigned continuationBits = 6;
-constexpr std::uint32_t continuationMask = 0x3F;
-constexpr std::uint32_t continuationTag = 0x80;
-// Lead bytes of a UTF-8 sequence of 2, 3 and 4 bytes, and the code points
-// from which each length is needed.
-constexpr std::array<std::uint32_t, 3> leadTag = {0xC0, 0xE0, 0xF0};
-constexpr std::array<std::uint32_t, 3> lengthFrom = {0x80, 0x800, supplementaryFirst};
-
-// Writes the code point as UTF-8 at to[size]; returns the new size.
-std::size_t putUtf8(std::uint32_t cp, char* to, std::size_t size)
-{
-    const auto put = [to, &size](std::uint32_t b) {
-        to[size++] = static_cast<char>(static_cast<unsigned char>(b));
-    };
-    if (cp < lengthFrom[0]) {
-        put(cp);
-        return size;
-    }
-    std::size_t more = 1; // continuation bytes after the lead byte
-    while (more < lengthFrom.size() && cp >= lengthFrom.at(more)) {
-        ++more;
-    }
-    put(leadTag.at(more - 1) | cp >> (continuationBits * more));
-    while (more-- > 0) {
-        put(continuationTag | (cp >> (continuationBits * more) & continuationMask));
-    }
-    return size;
-}
-
 // Decodes one UTF-16 code unit into to[size]; returns the new size. A high
 // surrogate waits in pending for the low one that must follow it; a
 // surrogate without its other half becomes U+FFFD.
@@ -96,15 +67,15 @@ std::size_t decodeUnit(std::uint32_t unit, std::uint32_t& pending, char* to, std
         if (low) {
             const std::uint32_t cp =
                 supplementaryFirst + ((first - highFirst) << surrogateBits) + (unit - lowFirst);
-            return putUtf8(cp, to, size);
+            return console::putUtf8(cp, to, size);
         }
-        size = putUtf8(replacement, to, size);
+        size = console::putUtf8(replacement, to, size);
     }
     if (high) {
         pending = unit;
         return size;
     }
-    return putUtf8(low ? replacement : unit, to, size);
+    return console::putUtf8(low ? replacement : unit, to, size);
 }
 
 } // namespace
@@ -211,11 +182,11 @@ std::size_t CFileBuf::decodeRefill()
             // At the end, what is left over stands for a character that
             // cannot be known.
             if (highSurrogate != 0) {
-                size = putUtf8(replacement, buffer.data(), size);
+                size = console::putUtf8(replacement, buffer.data(), size);
                 highSurrogate = 0;
             }
             if (carried != 0) {
-                size = putUtf8(replacement, buffer.data(), size);
+                size = console::putUtf8(replacement, buffer.data(), size);
                 carried = 0;
             }
             return size;

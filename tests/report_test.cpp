@@ -25,6 +25,7 @@ TEST(Report, EndToEnd)
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,16 +80,6 @@ struct Outcome {
     int status = -1;
 };
 
-// How one run differs from a plain one.
-struct RunOptions {
-    std::vector<std::string> args;
-    fs::path stdoutPath; // where standard output goes; empty: Outcome::out
-    Limits limits;
-    Output output = Output::file;         // a terminal gets both outputs, in Outcome::out
-    std::vector<std::string> environment; // NAME=value
-    std::vector<std::string> wrapper;     // words before the program, such as strace's
-};
-
 // A fresh working directory for one run, removed with the object.
 class WorkDir {
 public:
@@ -99,29 +90,32 @@ public:
         static_cast<void>(dir_.write("input.txt", bytes));
     }
 
-    // Runs vizsga here with standard input empty.
-    [[nodiscard]] Outcome run(const RunOptions& how = {}) const
+    // Runs vizsga here with standard input empty. The command's words are
+    // its arguments; it may name where standard output goes (else into
+    // Outcome::out) and set a terminal, an environment or limits. The
+    // wrapper's words, such as strace's, come before the program.
+    [[nodiscard]] Outcome run(Command how = {}, const std::vector<std::string>& wrapper = {}) const
     {
-        Command command;
-        command.words = how.wrapper;
+        std::vector<std::string> words = wrapper;
         const std::vector<std::string> program = withRunner({VIZSGA_BINARY});
-        command.words.insert(command.words.end(), program.begin(), program.end());
-        command.words.insert(command.words.end(), how.args.begin(), how.args.end());
-        command.dir = path();
-        command.out = how.stdoutPath.empty() ? path() / "stdout" : how.stdoutPath;
-        command.err = path() / "stderr";
-        command.output = how.output;
-        command.environment = how.environment;
-        command.limits = how.limits;
+        words.insert(words.end(), program.begin(), program.end());
+        words.insert(words.end(), how.words.begin(), how.words.end());
+        how.words = std::move(words);
+        how.dir = path();
+        const bool outHere = how.out.empty();
+        if (outHere) {
+            how.out = path() / "stdout";
+        }
+        how.err = path() / "stderr";
         Outcome o;
-        o.status = runCommand(command);
+        o.status = runCommand(how);
         if (o.status < 0) {
             ADD_FAILURE() << "vizsga did not exit normally";
         }
-        if (how.stdoutPath.empty()) {
-            o.out = slurp(command.out);
+        if (outHere) {
+            o.out = slurp(how.out);
         }
-        o.err = slurp(command.err);
+        o.err = slurp(how.err);
         return o;
     }
 
@@ -245,8 +239,8 @@ TEST(Report, ArgumentsAreIgnored)
 {
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
-    RunOptions how;
-    how.args = {"--help", "other.txt"};
+    Command how;
+    how.words = {"--help", "other.txt"};
     const Outcome o = dir.run(how);
     EXPECT_EQ(o.out, native(heading + "A 1\n" + winner + "A"));
     EXPECT_EQ(o.status, 0);
@@ -291,8 +285,8 @@ TEST(Report, WriteErrorIsReported)
     }
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
-    RunOptions how;
-    how.stdoutPath = "/dev/full";
+    Command how;
+    how.out = "/dev/full";
     const Outcome o = dir.run(how);
     EXPECT_EQ(o.err, writeError);
     EXPECT_EQ(o.status, 2);
@@ -308,7 +302,7 @@ TEST(Report, WriteErrorOnTheLastLineIsReported)
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
     const std::string listed = heading + "A 1\n";
-    RunOptions how;
+    Command how;
     how.limits.fileSize = listed.size();
     const Outcome o = dir.run(how);
     EXPECT_EQ(o.out, listed);
@@ -336,7 +330,7 @@ TEST(Report, RunningOutOfMemoryIsReported)
         SCOPED_TRACE(tooLarge[2] == ' ' ? "a name of many words" : "one token");
         const WorkDir dir;
         dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n" + tooLarge);
-        RunOptions how;
+        Command how;
         how.limits.addressSpace = size;
         const Outcome o = dir.run(how);
         EXPECT_EQ(o.out, heading + "A 1\n");
@@ -374,7 +368,7 @@ TEST_P(TerminalTest, ShowsText)
     if (c.input != nullptr) {
         dir.writeInput(c.input);
     }
-    RunOptions how;
+    Command how;
     how.output = c.output;
     how.environment = c.environment;
     const Outcome o = dir.run(how);
@@ -429,7 +423,7 @@ TEST(Terminal, StandardErrorMessagesInUtf8)
     }
     const WorkDir dir;
     fs::create_symlink("/proc/self/mem", dir.path() / "input.txt");
-    RunOptions how;
+    Command how;
     how.output = Output::terminal;
     how.environment = {"LC_ALL=C.UTF-8"};
     const Outcome o = dir.run(how);
@@ -472,21 +466,21 @@ protected:
                                      const fs::path& log) const
     {
         const Fault& f = GetParam();
-        RunOptions how;
+        Command how;
         if (sanitized) {
             how.environment = {"ASAN_OPTIONS=detect_leaks=0"}; // LeakSanitizer cannot run traced
         }
-        how.wrapper = {strace.string(),
-                       "-o",
-                       log.string(),
-                       "-P",
-                       file.string(),
-                       "-e",
-                       std::string("trace=") + f.call,
-                       "-e",
-                       std::string("inject=") + f.call + ":error=" + f.error +
-                           ":when=" + std::to_string(nth)};
-        return dir.run(how);
+        const std::vector<std::string> wrapper = {
+            strace.string(),
+            "-o",
+            log.string(),
+            "-P",
+            file.string(),
+            "-e",
+            std::string("trace=") + f.call,
+            "-e",
+            std::string("inject=") + f.call + ":error=" + f.error + ":when=" + std::to_string(nth)};
+        return dir.run(how, wrapper);
     }
 
 private:
