@@ -53,4 +53,7 @@ echo "== source"
 git -c tar.umask=0022 archive --format=tar --prefix="vizsga-${version}/" HEAD |
   gzip -9n >"$out/vizsga-${version}.tar.gz"
 
-(cd "$out" && sha256sum -- vizsga* >SHA256SUMS && cat SHA256SUMS)
+# In byte order: a glob sorts by the locale's collation, which differs
+# from builder to builder.
+(cd "$out" && printf '%s\n' vizsga* | LC_ALL=C sort | xargs -d '\n' sha256sum -- >SHA256SUMS &&
+ cat SHA256SUMS)
