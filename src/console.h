@@ -6,11 +6,14 @@
 // names as they are. A Windows console gets everything as the characters
 // it stands for: the messages as such, and each line of the report decoded
 // from UTF-8 when it is valid UTF-8, else from the ANSI code page.
+//
+// The POSIX half (console_posix.cpp, also the page's) and the Windows half
+// (console_windows.cpp) each define all of this.
 #ifndef VIZSGA_CONSOLE_H
 #define VIZSGA_CONSOLE_H
 
-#include <cstddef>
-#include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 namespace console {
 
@@ -25,9 +28,24 @@ void setUp();
 // it works when memory has run out.
 void say(Stream where, const char* latin1) noexcept;
 
-// Writes the code point as UTF-8 at to[size]; returns the new size. At most
-// four bytes are written.
-std::size_t putUtf8(std::uint32_t cp, char* to, std::size_t size);
+// A piece of a notice: the program's own text, in UTF-8, or bytes of the
+// input file, shown as the report shows names.
+struct Piece {
+    std::string_view text;
+    bool fromFile = false;
+};
+
+// Writes a notice for a person, and a line end, to standard error, but only
+// where a person reads it: a terminal, a Windows console or the page. A file
+// or a pipe gets nothing, so scripts see the same bytes with or without it.
+// A terminal of a character set other than UTF-8 gets the program's text
+// without accents.
+void notice(std::initializer_list<Piece> pieces);
+
+// The report has been written and flushed. Its last line has no line end,
+// so on a terminal or console that shows both streams, the next message
+// begins on a line of its own.
+void reportEnded() noexcept;
 
 } // namespace console
 

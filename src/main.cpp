@@ -16,6 +16,7 @@
 #include <iostream>
 #include <limits>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -76,16 +77,84 @@ void outOfMemory()
     std::exit(2);
 }
 
+// Tells a person who reads standard error what part of the file was not
+// evaluated, and why; a file or a pipe gets nothing (see console::notice).
+// A whole file read to its end gets no notice.
+void tellWhatWasNotRead(const Ending& why)
+{
+    using Kind = Ending::Kind;
+    using console::Piece;
+    const Piece text{why.text, true};
+    const Piece cut{why.textCut ? "\u2026" : ""};
+    const std::string line = std::to_string(why.line);
+    const char* const unread = ", ezért a beolvasás itt véget ért; a fájl további részét a program "
+                               "nem értékelte.";
+    switch (why.kind) {
+    case Kind::notYet:
+    case Kind::endOfFile:
+        return;
+    case Kind::emptyFile:
+        console::notice({{"Figyelem: az input.txt üres."}});
+        return;
+    case Kind::onlyWhitespace:
+        console::notice({{"Figyelem: az input.txt nem tartalmaz vizsgázót, csak szóközöket és "
+                          "sortöréseket."}});
+        return;
+    case Kind::notANumber:
+        console::notice({{"Figyelem: az input.txt "},
+                         {line},
+                         {". sorában a(z) „"},
+                         text,
+                         cut,
+                         {"” nem egész szám"},
+                         {unread},
+                         {" Minden feladathoz két egész szám tartozik: a szorzó és az eredmény."}});
+        return;
+    case Kind::outOfRange:
+        console::notice({{"Figyelem: az input.txt "},
+                         {line},
+                         {". sorában a(z) „"},
+                         text,
+                         cut,
+                         {"” nem fér bele a megengedett tartományba (-2147483648-tól "
+                          "2147483647-ig)"},
+                         {unread}});
+        return;
+    case Kind::endInNumbers:
+        console::notice({{"Figyelem: az input.txt a(z) „"},
+                         text,
+                         cut,
+                         {"” vizsgázó feladatainak számai közben véget ért; a hiányzó számok "
+                          "helyén a program az utoljára beolvasott értékkel számolt."}});
+        return;
+    case Kind::endInName:
+        const bool separated = why.text.find_first_of(",;") != std::string::npos;
+        console::notice({{"Figyelem: az input.txt végén álló „"},
+                         text,
+                         cut,
+                         {"” szövegből nem lett vizsgázó, mert nem követi chipszám. "},
+                         {separated ? "A mezőket szóköz vagy tabulátor válassza el, ne vessző "
+                                      "vagy pontosvessző."
+                                    : "Minden név után a chipszám és a tíz feladatszám "
+                                      "következik."}});
+        return;
+    }
+}
+
 // The status that ends the run, with a message on standard error for each
-// failure that the report itself cannot show. The report is flushed first,
-// so that on a terminal the messages follow it.
+// failure that the report itself cannot show, and a notice for a person
+// when part of the file was not evaluated. The report is flushed first, so
+// that on a terminal the messages follow it.
 int exitStatus(const SeqInFile& t)
 {
     const bool written = static_cast<bool>(std::cout.flush());
+    console::reportEnded();
     int status = 0;
     if (t.readError()) {
         console::say(console::Stream::err, "F\xE1jlolvas\xE1si hiba!");
         status = 2;
+    } else {
+        tellWhatWasNotRead(t.ending());
     }
     if (!written) {
         console::say(console::Stream::err, "\xCDr\xE1si hiba!");

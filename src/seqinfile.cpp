@@ -1,11 +1,13 @@
 #include "seqinfile.h"
 
 #include "console.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -67,16 +69,66 @@ std::size_t decodeUnit(std::uint32_t unit, std::uint32_t& pending, char* to, std
         if (low) {
             const std::uint32_t cp =
                 supplementaryFirst + ((first - highFirst) << surrogateBits) + (unit - lowFirst);
-            return console::putUtf8(cp, to, size);
+            return utf8::put(cp, to, size);
         }
-        size = console::putUtf8(replacement, to, size);
+        size = utf8::put(replacement, to, size);
     }
     if (high) {
         pending = unit;
         return size;
     }
-    return console::putUtf8(low ? replacement : unit, to, size);
+    return utf8::put(low ? replacement : unit, to, size);
 }
+
+// The whitespace of the classic locale: space, \t, \n, \v, \f and \r.
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// An optional sign and one or more decimal digits, as a task number is written.
+bool isInteger(const std::string& word)
+{
+    const std::size_t from = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    return from < word.size() && isNonNegativeNumber(word.substr(from));
+}
+
+// An integer whose value lies beyond the 32-bit range.
+bool isOutOfRange(const std::string& word)
+{
+    if (!isInteger(word)) {
+        return false;
+    }
+    const bool negative = word[0] == '-';
+    const std::size_t from = negative || word[0] == '+' ? 1 : 0;
+    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+    std::int64_t value = 0;
+    for (std::size_t i = from; i < word.size(); ++i) {
+        value = value * 10 + (word[i] - '0');
+        if (value > limit) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// At most Ending::mostText bytes of the text, cut before a UTF-8 character
+// that would not fit whole; cut tells whether anything was left out.
+std::string shortened(std::string text, bool& cut)
+{
+    cut = text.size() > Ending::mostText;
+    if (cut) {
+        std::size_t size = Ending::mostText;
+        while (size > 0 && utf8::isContinuation(text[size])) {
+            --size;
+        }
+        text.resize(size);
+    }
+    return text;
+}
+
+const std::string utf8Mark = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -100,24 +152,52 @@ CFileBuf::int_type CFileBuf::underflow()
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
+    char* const fresh = buffer.data() + lookBehind;
+    std::size_t kept = 0;
+    if (egptr() != nullptr) {
+        // All of the get area has been read: its line ends are counted, and
+        // its last bytes stay in view before the new ones.
+        lineEnds += static_cast<std::uint64_t>(std::count(fresh, egptr(), '\n'));
+        kept = std::min(lookBehind, static_cast<std::size_t>(egptr() - eback()));
+        std::memmove(fresh - kept, egptr() - kept, kept);
+    }
     std::size_t got = 0;
     switch (encoding) {
     case Encoding::bytes:
-        got = readBytes(buffer.data(), buffer.size());
+        got = readBytes(fresh, bufferSize);
         break;
     case Encoding::unknown:
-        got = firstRefill();
+        got = firstRefill(fresh);
         break;
     case Encoding::utf16le:
     case Encoding::utf16be:
-        got = decodeRefill();
+        got = decodeRefill(fresh);
         break;
     }
+    setg(fresh - kept, fresh, fresh + got);
     if (got == 0) {
         return traits_type::eof();
     }
-    setg(buffer.data(), buffer.data(), buffer.data() + got);
+    anything = true;
     return traits_type::to_int_type(*gptr());
+}
+
+std::uint64_t CFileBuf::line() const
+{
+    const char* const fresh = buffer.data() + lookBehind;
+    const char* const next = gptr();
+    const auto inView = next != nullptr ? std::count(fresh, next, '\n') : 0;
+    return 1 + lineEnds + static_cast<std::uint64_t>(inView);
+}
+
+std::string CFileBuf::wordBefore() const
+{
+    const char* const next = gptr();
+    const char* from = next;
+    while (from != nullptr && from > eback() && !isSpace(from[-1])) {
+        --from;
+    }
+    return {from, next};
 }
 
 std::size_t CFileBuf::readBytes(char* to, std::size_t room)
@@ -131,18 +211,18 @@ std::size_t CFileBuf::readBytes(char* to, std::size_t room)
 }
 
 // Only the first two bytes decide how the file is read.
-std::size_t CFileBuf::firstRefill()
+std::size_t CFileBuf::firstRefill(char* to)
 {
-    std::size_t got = readBytes(buffer.data(), 2);
-    const auto first = static_cast<unsigned char>(buffer[0]);
-    const auto second = static_cast<unsigned char>(buffer[1]);
+    std::size_t got = readBytes(to, 2);
+    const auto first = static_cast<unsigned char>(to[0]);
+    const auto second = static_cast<unsigned char>(to[1]);
     if (got == 2 && first == markFirst && second == markSecond) {
         encoding = Encoding::utf16le;
     } else if (got == 2 && first == markSecond && second == markFirst) {
         encoding = Encoding::utf16be;
     } else {
         encoding = Encoding::bytes;
-        return got + readBytes(buffer.data() + got, buffer.size() - got);
+        return got + readBytes(to + got, bufferSize - got);
     }
 #ifdef _WIN32
     // Text mode would take a CR LF or a Ctrl-Z byte inside a code unit for a
@@ -151,15 +231,15 @@ std::size_t CFileBuf::firstRefill()
     static_cast<void>(_setmode(_fileno(file), _O_BINARY));
 #endif
     // The mark is decoded with the rest: it becomes EF BB BF.
-    raw[0] = buffer[0];
-    raw[1] = buffer[1];
+    raw[0] = to[0];
+    raw[1] = to[1];
     carried = 2;
-    return decodeRefill();
+    return decodeRefill(to);
 }
 
 // Decodes the next piece of a UTF-16 file into the buffer; 0 only at the
 // end of the file or after a failed read.
-std::size_t CFileBuf::decodeRefill()
+std::size_t CFileBuf::decodeRefill(char* to)
 {
     std::size_t size = 0;
     while (size == 0) {
@@ -172,7 +252,7 @@ std::size_t CFileBuf::decodeRefill()
             const std::uint32_t second = static_cast<unsigned char>(unit[1]);
             const std::uint32_t value = encoding == Encoding::utf16le ? first | second << byteBits
                                                                       : first << byteBits | second;
-            size = decodeUnit(value, highSurrogate, buffer.data(), size);
+            size = decodeUnit(value, highSurrogate, to, size);
         }
         carried = static_cast<std::size_t>(last - unit);
         if (carried != 0) {
@@ -182,11 +262,11 @@ std::size_t CFileBuf::decodeRefill()
             // At the end, what is left over stands for a character that
             // cannot be known.
             if (highSurrogate != 0) {
-                size = console::putUtf8(replacement, buffer.data(), size);
+                size = utf8::put(replacement, to, size);
                 highSurrogate = 0;
             }
             if (carried != 0) {
-                size = console::putUtf8(replacement, buffer.data(), size);
+                size = utf8::put(replacement, to, size);
                 carried = 0;
             }
             return size;
@@ -212,8 +292,14 @@ void SeqInFile::read()
     std::string word;
     if (!(x >> word)) {
         st = abnorm;
+        if (why.kind == Ending::Kind::notYet) {
+            why.kind = begun                       ? Ending::Kind::endOfFile
+                       : x.buffer().readAnything() ? Ending::Kind::onlyWhitespace
+                                                   : Ending::Kind::emptyFile;
+        }
         return;
     }
+    begun = true;
 
     // The name is every word before the first all-digit one, the chip number.
     // A file that ends inside a name holds no further record; the record
@@ -227,6 +313,7 @@ void SeqInFile::read()
         }
         e.nev += word;
         if (!(x >> word)) {
+            endAt(Ending::Kind::endInName, e.nev.substr(start));
             e.nev.resize(start);
             st = abnorm;
             return;
@@ -246,6 +333,53 @@ void SeqInFile::read()
     for (std::int32_t& pont : e.pontok) {
         x >> szorzo >> eredmeny;
         pont = taskPoints(szorzo, eredmeny);
+    }
+    if (x.fail()) {
+        explainFailedNumber();
+    }
+}
+
+void SeqInFile::endAt(Ending::Kind kind, const std::string& text)
+{
+    why.kind = kind;
+    // The mark that begins a file is no name word that a person wrote.
+    const bool marked = kind != Ending::Kind::notANumber && kind != Ending::Kind::outOfRange &&
+                        text.compare(0, utf8Mark.size(), utf8Mark) == 0;
+    why.text = shortened(marked ? text.substr(utf8Mark.size()) : text, why.textCut);
+    if (kind == Ending::Kind::endInName && why.text.empty()) {
+        why.kind = Ending::Kind::emptyFile; // a mark alone
+    }
+}
+
+// A task number of the record just read could not be read. The stream
+// stopped where the failing extraction did: at a word that is no number,
+// after the digits of a number beyond the range, or at the end of the file.
+// Nothing after this is read as a record, so the word may be read on here.
+void SeqInFile::explainFailedNumber()
+{
+    if (x.readFailed()) {
+        return; // a read error, which the stream reports
+    }
+    using traits = CFileBuf::traits_type;
+    CFileBuf& in = x.buffer();
+    const auto isWordByte = [](traits::int_type c) {
+        return !traits::eq_int_type(c, traits::eof()) && !isSpace(traits::to_char_type(c));
+    };
+    why.line = in.line();
+    std::string word = in.wordBefore();
+    if (isWordByte(in.sgetc())) {
+        // The rest of the word, and a byte more, to tell whether it goes on.
+        for (auto c = in.sgetc(); word.size() <= Ending::mostText && isWordByte(c);
+             c = in.snextc()) {
+            word += traits::to_char_type(c);
+        }
+        endAt(Ending::Kind::notANumber, word);
+    } else if (isOutOfRange(word)) {
+        endAt(Ending::Kind::outOfRange, word);
+    } else if (x.eof() && (word.empty() || isInteger(word))) {
+        endAt(Ending::Kind::endInNumbers, e.nev);
+    } else {
+        endAt(Ending::Kind::notANumber, word); // a sign with no digit after it
     }
 }
 

@@ -43,6 +43,17 @@ public:
     bool open(const std::string& fname);
     [[nodiscard]] bool readFailed() const { return file != nullptr && std::ferror(file) != 0; }
 
+    // True once the file has given any byte.
+    [[nodiscard]] bool readAnything() const { return anything; }
+    // The line of the text (1-based) that the next byte read belongs to.
+    [[nodiscard]] std::uint64_t line() const;
+    // The bytes just read that are not whitespace, up to the next byte read:
+    // the start of the word that it belongs to. At most `lookBehind` bytes
+    // are kept from one refill to the next.
+    [[nodiscard]] std::string wordBefore() const;
+
+    static constexpr std::size_t lookBehind = 64;
+
 protected:
     int_type underflow() override;
 
@@ -55,12 +66,16 @@ private:
     static constexpr std::size_t rawSize = bufferSize / 2;
 
     std::size_t readBytes(char* to, std::size_t room);
-    std::size_t firstRefill();
-    std::size_t decodeRefill();
+    std::size_t firstRefill(char* to);
+    std::size_t decodeRefill(char* to);
 
     std::FILE* file = nullptr; // owned: closed by the destructor
     Encoding encoding = Encoding::unknown;
-    std::array<char, bufferSize> buffer{};
+    bool anything = false;
+    // The line ends of the text before the fresh bytes of the get area.
+    std::uint64_t lineEnds = 0;
+    // The last bytes of the previous refill, then the fresh ones.
+    std::array<char, lookBehind + bufferSize> buffer{};
 
     // UTF-16 only: the bytes read but not yet decoded (an odd last byte), and
     // a high surrogate waiting for its low half; 0 is none.
@@ -84,8 +99,35 @@ public:
     // True when a read of the file failed, as opposed to meeting its end.
     [[nodiscard]] bool readFailed() const { return bad() || buf.readFailed(); }
 
+    [[nodiscard]] CFileBuf& buffer() { return buf; }
+    [[nodiscard]] const CFileBuf& buffer() const { return buf; }
+
 private:
     CFileBuf buf;
+};
+
+// Why the sequence ended, as far as the file shows it. A read error is not
+// among these: the stream tells it (SeqInFile::readError).
+struct Ending {
+    enum class Kind {
+        notYet,         // the sequence has not ended
+        endOfFile,      // after a whole record: all of the file was read
+        emptyFile,      // the file holds no byte (or only a byte-order mark)
+        onlyWhitespace, // the file holds no word
+        notANumber,     // a word where a task number had to be
+        outOfRange,     // a task number beyond the 32-bit range
+        endInNumbers,   // the file ended inside the last record's task numbers
+        endInName,      // the file ended inside a name: no chip number followed
+    };
+    static constexpr std::size_t mostText = 40;
+
+    Kind kind = Kind::notYet;
+    std::uint64_t line = 0; // notANumber, outOfRange: the line of the word, 1-based
+    // notANumber, outOfRange: the word; endInName: the name words read since
+    // the last record; endInNumbers: that record's name. At most mostText
+    // bytes, cut before a UTF-8 character that would not fit.
+    std::string text;
+    bool textCut = false; // the text went on
 };
 
 // Enumerator over the records of one text file: first, then next until end.
@@ -102,13 +144,19 @@ public:
     // True when the sequence ended because the file could not be read,
     // rather than because its end was reached.
     bool readError() const { return x.readFailed(); }
+    // Why the sequence ended; notYet before the end.
+    const Ending& ending() const { return why; }
 
 private:
     CFileStream x;
     Gorpa e;
     Status st = abnorm;
+    bool begun = false; // a word has been read
+    Ending why;
 
     void read();
+    void endAt(Ending::Kind kind, const std::string& text);
+    void explainFailedNumber();
 };
 
 // True when every character of str is a decimal digit; true for "".

@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -77,8 +78,8 @@ int runCommand(const Command& command)
     startup.hStdOutput = openFile(command.out.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = openFile(command.err.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
-    const bool started = command.output == Output::file && command.environment.empty() &&
-                         startup.hStdInput != INVALID_HANDLE_VALUE &&
+    const bool started = command.output == Output::file && !command.errorOnTerminal &&
+                         command.environment.empty() && startup.hStdInput != INVALID_HANDLE_VALUE &&
                          startup.hStdOutput != INVALID_HANDLE_VALUE &&
                          startup.hStdError != INVALID_HANDLE_VALUE &&
                          CreateProcessA(nullptr,
@@ -138,7 +139,9 @@ int openTerminal(int& side)
 }
 
 // In the child: the standard streams as the command asks, then its limits.
-bool prepareChild(const Command& command, int side)
+// side is the other side of the output's terminal or pipe, errSide that of
+// standard error's own terminal; -1 where there is none.
+bool prepareChild(const Command& command, int side, int errSide)
 {
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0) {
@@ -152,7 +155,8 @@ bool prepareChild(const Command& command, int side)
         const int out = command.output == Output::pipe
                             ? side
                             : open(command.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(command.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err =
+            errSide >= 0 ? errSide : open(command.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             return false;
         }
@@ -194,19 +198,37 @@ int openPipe(int& side)
     return ends[0];
 }
 
-// Copies what comes from the terminal or the pipe into the file until every
-// process has let go of its other side.
-void copyAll(int main, const fs::path& to)
+// Copies what comes from each terminal or pipe into its file until every
+// process has let go of its other side; -1 stands for none.
+void copyAll(int main, const fs::path& to, int errMain, const fs::path& errTo)
 {
-    std::ofstream out(to, std::ios::binary);
+    std::ofstream out;
+    std::ofstream err;
+    std::array<pollfd, 2> ends{pollfd{main, POLLIN, 0}, pollfd{errMain, POLLIN, 0}};
+    if (main >= 0) {
+        out.open(to, std::ios::binary);
+    }
+    if (errMain >= 0) {
+        err.open(errTo, std::ios::binary);
+    }
     constexpr std::size_t chunkSize = 4096;
     std::array<char, chunkSize> chunk{};
-    for (;;) {
-        const ssize_t got = read(main, chunk.data(), chunk.size());
-        if (got <= 0) {
-            return; // Linux reports EIO once the other side is closed
+    // poll passes over an end of -1; each end is set to -1 once it is done.
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        if (poll(ends.data(), ends.size(), -1) < 0) {
+            return;
         }
-        out.write(chunk.data(), got);
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            if (ends[i].fd < 0 || ends[i].revents == 0) {
+                continue;
+            }
+            const ssize_t got = read(ends[i].fd, chunk.data(), chunk.size());
+            if (got <= 0) {
+                ends[i].fd = -1; // Linux reports EIO once the other side is closed
+                continue;
+            }
+            (i == 0 ? out : err).write(chunk.data(), got);
+        }
     }
 }
 
@@ -226,29 +248,38 @@ int runCommand(const Command& command)
     const int main = command.output == Output::terminal ? openTerminal(side)
                      : command.output == Output::pipe ? openPipe(side)
                                                       : -1;
-    if (command.output != Output::file && main < 0) {
+    int errSide = -1;
+    const bool errOwn = command.errorOnTerminal && command.output != Output::terminal;
+    const int errMain = errOwn ? openTerminal(errSide) : -1;
+    if ((command.output != Output::file && main < 0) || (errOwn && errMain < 0)) {
         return cannotRun;
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        if (main >= 0 && close(main) != 0) {
+        if ((main >= 0 && close(main) != 0) || (errMain >= 0 && close(errMain) != 0)) {
             _exit(cannotRun);
         }
-        if (!prepareChild(command, side)) {
+        if (!prepareChild(command, side, errSide)) {
             _exit(cannotRun);
         }
         execv(argv[0], argv.data());
         _exit(cannotRun);
     }
-    if (main >= 0) {
-        close(side);
-        if (pid > 0) {
-            copyAll(main, command.out);
+    for (const int other : {side, errSide}) {
+        if (other >= 0) {
+            close(other);
         }
-        close(main);
-        if (command.output == Output::terminal) {
-            std::ofstream(command.err, std::ios::binary).flush(); // nothing of its own
+    }
+    if (pid > 0) {
+        copyAll(main, command.out, errMain, command.err);
+    }
+    for (const int end : {main, errMain}) {
+        if (end >= 0) {
+            close(end);
         }
+    }
+    if (command.output == Output::terminal) {
+        std::ofstream(command.err, std::ios::binary).flush(); // nothing of its own
     }
     int wstatus = 0;
     if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus)) {

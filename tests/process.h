@@ -24,11 +24,14 @@ enum class Output {
 };
 
 struct Command {
-    std::vector<std::string> words;       // the program, then its arguments
-    std::filesystem::path dir;            // the working directory
-    std::filesystem::path out;            // standard output goes to this file
-    std::filesystem::path err;            // and standard error to this one
-    Output output = Output::file;         // a pipe or a terminal on POSIX only
+    std::vector<std::string> words; // the program, then its arguments
+    std::filesystem::path dir;      // the working directory
+    std::filesystem::path out;      // standard output goes to this file
+    std::filesystem::path err;      // and standard error to this one
+    Output output = Output::file;   // a pipe or a terminal on POSIX only
+    // Standard error on a pseudo-terminal of its own (POSIX only), whose
+    // text goes to `err`; for an output that is not a terminal.
+    bool errorOnTerminal = false;
     std::vector<std::string> environment; // NAME=value, set for this run
     Limits limits;
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -282,6 +283,147 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DecodeCase>& p) {
         return std::string(p.param.name) + std::to_string(p.index);
     });
+
+// Why the sequence ended: what a person is told about the part of the file
+// that was not evaluated.
+
+struct EndingCase {
+    const char* name;
+    std::string input;
+    Ending::Kind kind;
+    std::string text;       // the word or the name words shown
+    bool textCut = false;   // the text goes on after that
+    std::uint64_t line = 0; // for a word where a number had to be
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EndingTest : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingTest, TellsWhyTheSequenceEnded)
+{
+    const EndingCase& c = GetParam();
+    const TempFile file(c.input);
+    SeqInFile t(file.path());
+    for (t.first(); !t.end(); t.next()) {
+    }
+    const Ending& why = t.ending();
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.text, c.text);
+    EXPECT_EQ(why.textCut, c.textCut);
+    if (c.kind == Ending::Kind::notANumber || c.kind == Ending::Kind::outOfRange) {
+        EXPECT_EQ(why.line, c.line);
+    }
+}
+
+using Kind = Ending::Kind;
+const std::string record = "A 1 1 1 1 1 1 1 1 1 1 1\n";
+const std::string acuteE = "\xC3\xA9";
+
+std::string repeated(const std::string& piece, std::size_t times)
+{
+    std::string all;
+    for (std::size_t i = 0; i < times; ++i) {
+        all += piece;
+    }
+    return all;
+}
+
+// A failing word whose first bytes end one refill and whose rest begins the
+// next, after many lines.
+EndingCase acrossRefill()
+{
+    std::string input = record;
+    const std::string line(99, ' ');
+    while (input.size() < 70000) {
+        input += line + '\n';
+    }
+    input += "B 2 1 1 1 1 1 1 1 1 ";
+    const std::size_t lines =
+        1 + static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n'));
+    input += std::string((std::size_t{1} << 17) - 2 - input.size(), ' ');
+    input += "12,5 1 C 3 1 1 1 1 1 1 1 1 1 1\n";
+    return {"WordAcrossRefill", input, Kind::notANumber, "12,5", false, lines};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndingTest,
+    testing::Values(
+        EndingCase{"WholeFile", record + record, Kind::endOfFile, ""},
+        EndingCase{"WholeFileWithoutFinalLineEnd",
+                   "A 1 1 1 1 1 1 1 1 1 1 -2147483648",
+                   Kind::endOfFile,
+                   ""},
+        EndingCase{"EmptyFile", "", Kind::emptyFile, ""},
+        EndingCase{"MarkAloneIsEmpty", "\xEF\xBB\xBF\r\n", Kind::emptyFile, ""},
+        EndingCase{"Utf16MarkAloneIsEmpty", "\xFF\xFE", Kind::emptyFile, ""},
+        EndingCase{"OnlyWhitespace", " \t\n\v\f\r\n", Kind::onlyWhitespace, ""},
+        EndingCase{"DecimalCommaInLine4",
+                   "A 1 2 5 1 1 1 1 1 1 1 1\nB 2 1 1\n1 1\n 1 9,5 1 1 1 1 1 1\n" + record,
+                   Kind::notANumber,
+                   "9,5",
+                   false,
+                   4},
+        EndingCase{"WordWhereNumberExpected",
+                   record + "B 2 1 x 1 1 1 1 1 1 1 1",
+                   Kind::notANumber,
+                   "x",
+                   false,
+                   2},
+        EndingCase{"SignWithoutDigit", "A 1 1 1 - 1 1 1 1 1 1 1", Kind::notANumber, "-", false, 1},
+        EndingCase{"LongWordIsCut",
+                   "A 1 1 " + std::string(50, 'x') + " 1",
+                   Kind::notANumber,
+                   std::string(40, 'x'),
+                   true,
+                   1},
+        // A character that would not fit whole is left out.
+        EndingCase{"CutBeforeAUtf8Character",
+                   "A 1 1 a" + repeated(acuteE, 30),
+                   Kind::notANumber,
+                   "a" + repeated(acuteE, 19),
+                   true,
+                   1},
+        EndingCase{"AboveRange",
+                   "A 1 1 99999999999 1 1 1 1 1 1 1 1\n" + record,
+                   Kind::outOfRange,
+                   "99999999999",
+                   false,
+                   1},
+        EndingCase{"BelowRangeAtTheEnd",
+                   "A 1 1 1 1 1 1 1 1 1 1\n-2147483649",
+                   Kind::outOfRange,
+                   "-2147483649",
+                   false,
+                   2},
+        EndingCase{"EndInNumbers", record + "Rex 12 2 5 1", Kind::endInNumbers, "Rex"},
+        EndingCase{"EndInName",
+                   record + "Kov\xC3\xA1"
+                            "cs Anna;201;2;5\n",
+                   Kind::endInName,
+                   "Kov\xC3\xA1"
+                   "cs Anna;201;2;5"},
+        EndingCase{"EndInLongNameIsCut",
+                   record + "Kov\xC3\xA1"
+                            "cs Anna;201;2;5;1;1;1;1;1;1;1;1;1;1;1",
+                   Kind::endInName,
+                   "Kov\xC3\xA1"
+                   "cs Anna;201;2;5;1;1;1;1;1;1;1;1;1;1",
+                   true},
+        EndingCase{"EndInNameAfterMark", "\xEF\xBB\xBFZoe Kiss", Kind::endInName, "Zoe Kiss"},
+        EndingCase{"Utf16StopsInLine3",
+                   utf16(u"\uFEFFA 1 1 1 1 1 1 1 1 1 1 1\r\nB 2 1 1 1 1 1 1 1 1 1 1\r\n"
+                         u"C 3 1 1 \u00E9 1 1 1 1 1 1 1\r\n",
+                         Endian::little),
+                   Kind::notANumber,
+                   acuteE,
+                   false,
+                   3},
+        acrossRefill()),
+    [](const testing::TestParamInfo<EndingCase>& p) { return std::string(p.param.name); });
 
 TEST(Reader, FirstReadsOnInsteadOfRewinding)
 {

@@ -427,8 +427,140 @@ TEST(Terminal, StandardErrorMessagesInUtf8)
     how.output = Output::terminal;
     how.environment = {"LC_ALL=C.UTF-8"};
     const Outcome o = dir.run(how);
-    EXPECT_EQ(o.out, heading + winner + "F\xC3\xA1jlolvas\xC3\xA1si hiba!\n");
+    // The winner line has no line end, so the message begins a line of its own.
+    EXPECT_EQ(o.out, heading + winner + "\nF\xC3\xA1jlolvas\xC3\xA1si hiba!\n");
     EXPECT_EQ(o.status, 2);
+}
+
+// What was not read: a person reading standard error on a terminal is told,
+// in one notice, which part of input.txt was not evaluated and why. A file
+// or a pipe gets nothing of it, and standard output and the status are the
+// same either way.
+
+struct NoticeCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> told; // what the notice says; none: no notice
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoticeTest : public testing::TestWithParam<NoticeCase> {};
+
+const std::string warning = "Figyelem: az input.txt ";
+
+TEST_P(NoticeTest, OnlyATerminalIsTold)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
+    }
+    const NoticeCase& c = GetParam();
+    const WorkDir dir;
+    dir.writeInput(c.input);
+    Command how;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const Outcome plain = dir.run(how);
+    EXPECT_EQ(plain.err, "");
+    for (const Output output : {Output::file, Output::pipe}) {
+        how.output = output;
+        how.errorOnTerminal = true;
+        const Outcome told = dir.run(how);
+        EXPECT_EQ(told.out, plain.out);
+        EXPECT_EQ(told.status, plain.status);
+        EXPECT_EQ(told.status, 0);
+        if (c.told.empty()) {
+            EXPECT_EQ(told.err, "");
+            continue;
+        }
+        // One line, in UTF-8, after nothing else.
+        EXPECT_EQ(told.err.rfind(warning, 0), 0U) << told.err;
+        EXPECT_EQ(told.err.find('\n'), told.err.size() - 1) << told.err;
+        for (const std::string& part : c.told) {
+            EXPECT_NE(told.err.find(part), std::string::npos) << part << " not in " << told.err;
+        }
+    }
+}
+
+const std::string exampleExam = slurp(fs::path(VIZSGA_EXAMPLES) / "input.txt");
+const std::string kovacs = "Kov\xC3\xA1"
+                           "cs Anna";
+// Cells that do not read as they look, each where a spreadsheet saves them.
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoticeTest,
+    testing::Values(
+        NoticeCase{"BundledExample", exampleExam, {}},
+        NoticeCase{
+            "DecimalCommaInLine4",
+            exampleExam.substr(
+                0, exampleExam.find('\n', exampleExam.find('\n', exampleExam.find('\n') + 1) + 1) +
+                       1) +
+                "Kiss Pal\t110\t2\t9,5\t1\t1\t1\t1\t1\t1\t1\t1\n" + exampleExam,
+            {"4. sor\xC3\xA1"
+             "ban",
+             "\xE2\x80\x9E"
+             "9,5\xE2\x80\x9D",
+             "nem eg\xC3\xA9sz sz\xC3\xA1m"}},
+        NoticeCase{"SemicolonCsv",
+                   kovacs +
+                       ";101;2;8;1;9;3;7;2;6;1;10\r\nNagy B\xC3\xA9la;102;2;5;1;0;3;6;2;7;1;8\r\n",
+                   {"v\xC3\xA9g\xC3\xA9n \xC3\xA1ll\xC3\xB3 \xE2\x80\x9E" + kovacs +
+                        ";101;2;8;1;9;3;7;2;6;1;10 Na\xE2\x80\xA6\xE2\x80\x9D",
+                    "pontosvessz\xC5\x91"}},
+        NoticeCase{
+            "CommaCsv",
+            kovacs + ",101,2,8,1,9,3,7,2,6,1,10\nNagy Bela,102,2,5,1,0,3,6,2,7,1,8\n",
+            {"\xE2\x80\x9E" + kovacs + ",101,2,8,1,9,3,7,2,6,1,10 Na\xE2\x80\xA6\xE2\x80\x9D",
+             "vessz\xC5\x91"}},
+        // The empty cell shifts the numbers: the next name is read as one.
+        NoticeCase{"EmptyCell",
+                   kovacs + "\t101\t2\t8\t\t9\t3\t7\t2\t6\t1\t10\nNagy "
+                            "Bela\t102\t2\t5\t1\t0\t3\t6\t2\t7\t1\t8\n",
+                   {"2. sor\xC3\xA1"
+                    "ban",
+                    "\xE2\x80\x9ENagy\xE2\x80\x9D"}},
+        NoticeCase{"NumberBeyondRange",
+                   "A 1 1 1 1 1 1 1 1 1 1 1\nB 2 1 3000000000 1 1 1 1 1 1 1 1\n",
+                   {"2. sor\xC3\xA1"
+                    "ban",
+                    "\xE2\x80\x9E"
+                    "3000000000\xE2\x80\x9D",
+                    "2147483647"}},
+        NoticeCase{"EndsInsideAName",
+                   "A 1 1 1 1 1 1 1 1 1 1 1\nZoe Kiss\n",
+                   {"\xE2\x80\x9EZoe Kiss\xE2\x80\x9D", "chipsz\xC3\xA1m"}},
+        NoticeCase{"EmptyFile", "", {"\xC3\xBCres."}},
+        NoticeCase{"OnlyWhitespace", " \r\n\t\n", {"nem tartalmaz vizsg\xC3\xA1z\xC3\xB3t"}},
+        NoticeCase{"Utf16StopsInLine3",
+                   utf16(u"\uFEFFKov\u00E1cs Anna\t101\t2\t8\t1\t9\t3\t7\t2\t6\t1\t10\r\n"
+                         u"Nagy B\u00E9la\t102\t2\t5\t1\t0\t3\t6\t2\t7\t1\t8\r\n"
+                         u"\u0150ri Zs\u00F3fia\t105\t2\t10\t1\tx\t3\t9\t2\t8\t1\t5\r\n",
+                         Endian::little),
+                   {"3. sor\xC3\xA1"
+                    "ban",
+                    "\xE2\x80\x9Ex\xE2\x80\x9D"}}),
+    [](const testing::TestParamInfo<NoticeCase>& p) { return std::string(p.param.name); });
+
+TEST(Notice, BeginsALineOfItsOwnWhenBothStreamsShareTheTerminal)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
+    }
+    const WorkDir dir;
+    dir.writeInput("");
+    Command how;
+    how.output = Output::terminal;
+    for (const auto& [locale, notice] :
+         {std::pair{"LC_ALL=C.UTF-8", "Figyelem: az input.txt \xC3\xBCres.\n"},
+          // A terminal of another character set gets the text without accents.
+          std::pair{"LC_ALL=C", "Figyelem: az input.txt ures.\n"}}) {
+        how.environment = {locale};
+        const Outcome o = dir.run(how);
+        EXPECT_EQ(o.out, heading + winner + "\n" + notice) << locale;
+        EXPECT_EQ(o.status, 0);
+    }
 }
 
 // Every read of input.txt and every write of the report made to fail in

@@ -1,27 +1,17 @@
+// The console on Windows: a console is known by GetConsoleMode, and shown
+// text goes to it in UTF-16, through WriteConsoleW.
 #include "console.h"
 
-#include <array>
-#include <cstddef>
-#include <cstdio>
-#include <iostream>
-
-#ifdef _WIN32
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <iostream>
 #include <streambuf>
 #include <string>
-#else
-#include <langinfo.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <cstring>
-#ifdef __APPLE__
-#include <xlocale.h>
-#endif
-#endif
 
 namespace console {
 
@@ -29,8 +19,7 @@ namespace {
 
 // How a stream shows what is written to it.
 enum class Shown {
-    bytes,          // a file, a pipe, or a terminal of another character set
-    utf8Terminal,   // a terminal whose character set is UTF-8
+    bytes,          // a file or a pipe
     windowsConsole, // a Windows console, written in UTF-16
 };
 
@@ -40,8 +29,6 @@ struct Streams {
 };
 
 constexpr std::size_t messageRoom = 64; // the longest message, its line end and more
-
-#ifdef _WIN32
 
 HANDLE handleOf(Stream s)
 {
@@ -73,6 +60,26 @@ bool writeConsole(HANDLE h, const wchar_t* text, std::size_t size)
         size -= written;
     }
     return true;
+}
+
+// Appends the bytes as characters: decoded from UTF-8 when they are valid
+// UTF-8, else from the ANSI code page. False when they cannot be decoded.
+bool widen(const char* bytes, int size, std::wstring& to)
+{
+    if (size == 0) {
+        return true;
+    }
+    UINT page = CP_UTF8;
+    DWORD flags = MB_ERR_INVALID_CHARS;
+    int wide = MultiByteToWideChar(page, flags, bytes, size, nullptr, 0);
+    if (wide == 0) {
+        page = CP_ACP;
+        flags = 0;
+        wide = MultiByteToWideChar(page, flags, bytes, size, nullptr, 0);
+    }
+    const std::size_t from = to.size();
+    to.resize(from + static_cast<std::size_t>(wide));
+    return wide > 0 && MultiByteToWideChar(page, flags, bytes, size, &to[from], wide) == wide;
 }
 
 // Standard output's buffer on a console. The program flushes after each
@@ -122,16 +129,8 @@ protected:
 private:
     bool show(const char* bytes, int size)
     {
-        UINT page = CP_UTF8;
-        DWORD flags = MB_ERR_INVALID_CHARS;
-        int wide = MultiByteToWideChar(page, flags, bytes, size, nullptr, 0);
-        if (wide == 0) {
-            page = CP_ACP;
-            flags = 0;
-            wide = MultiByteToWideChar(page, flags, bytes, size, nullptr, 0);
-        }
-        std::wstring text(static_cast<std::size_t>(wide), L'\0');
-        if (MultiByteToWideChar(page, flags, bytes, size, text.data(), wide) != wide) {
+        std::wstring text;
+        if (!widen(bytes, size, text)) {
             return false;
         }
         // Each line end as text mode writes it.
@@ -150,35 +149,6 @@ private:
     std::string pending;
 };
 
-#else
-
-// The character set of the environment's locale (LC_ALL, else LC_CTYPE,
-// else LANG), looked up without changing the program's own locale.
-bool utf8Environment()
-{
-    const locale_t environment = newlocale(LC_CTYPE_MASK, "", locale_t{});
-    if (environment == locale_t{}) {
-        return false; // no such locale here: nothing is known of the terminal
-    }
-    const char* codeset = nl_langinfo_l(CODESET, environment);
-    const bool utf8 = codeset != nullptr &&
-                      (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-    freelocale(environment);
-    return utf8;
-}
-
-Streams decide()
-{
-    const bool outTerminal = isatty(STDOUT_FILENO) != 0;
-    const bool errTerminal = isatty(STDERR_FILENO) != 0;
-    // The locale is looked up only when a terminal is there to show it.
-    const bool utf8 = (outTerminal || errTerminal) && utf8Environment();
-    return {outTerminal && utf8 ? Shown::utf8Terminal : Shown::bytes,
-            errTerminal && utf8 ? Shown::utf8Terminal : Shown::bytes};
-}
-
-#endif
-
 // Decided once, on first use: what each stream is does not change during a run.
 const Streams& streams()
 {
@@ -186,27 +156,35 @@ const Streams& streams()
     return decided;
 }
 
+// Set once the report is written; cleared by the line end that ends it on
+// the console.
+bool reportLineOpen = false;
+
+// Before a message on standard error: the line end that the report's last
+// line lacks, where that line shows on the same console (a process has one).
+void startLine(Stream where) noexcept
+{
+    if (reportLineOpen && where == Stream::err && streams().out == Shown::windowsConsole) {
+        static_cast<void>(writeConsole(handleOf(where), L"\r\n", 2));
+    }
+    reportLineOpen = false;
+}
+
 } // namespace
 
 void setUp()
 {
-    const Shown out = streams().out;
-#ifdef _WIN32
-    if (out == Shown::windowsConsole) {
+    if (streams().out == Shown::windowsConsole) {
         // Never destroyed: the stream is flushed once more at exit, after the
         // objects of this program are gone.
         static ConsoleBuf* const buffer = new ConsoleBuf(handleOf(Stream::out));
         std::cout.rdbuf(buffer);
     }
-#else
-    static_cast<void>(out); // a terminal needs nothing more
-#endif
 }
 
 void say(Stream where, const char* latin1) noexcept
 {
     const Shown shown = where == Stream::out ? streams().out : streams().err;
-#ifdef _WIN32
     if (shown == Shown::windowsConsole) {
         // ISO 8859-1 is the first 256 characters of Unicode.
         std::array<wchar_t, messageRoom> text{};
@@ -216,23 +194,18 @@ void say(Stream where, const char* latin1) noexcept
         }
         text[size++] = L'\r';
         text[size++] = L'\n';
+        startLine(where);
         static_cast<void>(writeConsole(handleOf(where), text.data(), size));
         return;
     }
-#endif
-    // ISO 8859-1 is the first 256 characters of Unicode, each at most two
-    // bytes in UTF-8.
-    std::array<char, 2 * messageRoom> text{};
-    char* const to = text.data();
+    // A file or a pipe gets the single-byte text, with the line end that
+    // text mode writes.
+    std::array<char, messageRoom> text{};
     std::size_t size = 0;
-    for (const char* c = latin1; *c != '\0' && size + 3 < text.size(); ++c) {
-        if (shown == Shown::utf8Terminal) {
-            size = putUtf8(static_cast<unsigned char>(*c), to, size);
-        } else {
-            to[size++] = *c;
-        }
+    for (const char* c = latin1; *c != '\0' && size + 1 < text.size(); ++c) {
+        text[size++] = *c;
     }
-    to[size++] = '\n';
+    text[size++] = '\n';
     if (where == Stream::out) {
         std::cout.write(text.data(), static_cast<std::streamsize>(size));
     } else {
@@ -240,36 +213,25 @@ void say(Stream where, const char* latin1) noexcept
     }
 }
 
-namespace {
-
-constexpr unsigned continuationBits = 6;
-constexpr std::uint32_t continuationMask = 0x3F;
-constexpr std::uint32_t continuationTag = 0x80;
-// Lead bytes of a UTF-8 sequence of 2, 3 and 4 bytes, and the code points
-// from which each length is needed.
-constexpr std::array<std::uint32_t, 3> leadTag = {0xC0, 0xE0, 0xF0};
-constexpr std::array<std::uint32_t, 3> lengthFrom = {0x80, 0x800, 0x10000};
-
-} // namespace
-
-std::size_t putUtf8(std::uint32_t cp, char* to, std::size_t size)
+void notice(std::initializer_list<Piece> pieces)
 {
-    const auto put = [to, &size](std::uint32_t b) {
-        to[size++] = static_cast<char>(static_cast<unsigned char>(b));
-    };
-    if (cp < lengthFrom[0]) {
-        put(cp);
-        return size;
+    if (streams().err != Shown::windowsConsole) {
+        return;
     }
-    std::size_t more = 1; // continuation bytes after the lead byte
-    while (more < lengthFrom.size() && cp >= lengthFrom.at(more)) {
-        ++more;
+    std::wstring text;
+    for (const Piece& piece : pieces) {
+        if (!widen(piece.text.data(), static_cast<int>(piece.text.size()), text)) {
+            return;
+        }
     }
-    put(leadTag.at(more - 1) | cp >> (continuationBits * more));
-    while (more-- > 0) {
-        put(continuationTag | (cp >> (continuationBits * more) & continuationMask));
-    }
-    return size;
+    text += L"\r\n";
+    startLine(Stream::err);
+    static_cast<void>(writeConsole(handleOf(Stream::err), text.data(), text.size()));
+}
+
+void reportEnded() noexcept
+{
+    reportLineOpen = true;
 }
 
 } // namespace console
