@@ -16,6 +16,8 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #ifdef __APPLE__
 #include <xlocale.h>
 #endif
@@ -38,6 +40,17 @@ struct Streams {
 };
 
 constexpr std::size_t messageRoom = 64; // the longest message, its line end and more
+
+#ifdef __EMSCRIPTEN__
+
+Streams decide()
+{
+    // The page keeps standard output's bytes for the report and shows
+    // standard error to the person, as UTF-8.
+    return {Shown::bytes, Shown::utf8Terminal, false};
+}
+
+#else
 
 // The character set of the environment's locale (LC_ALL, else LC_CTYPE,
 // else LANG), looked up without changing the program's own locale.
@@ -64,11 +77,6 @@ bool sameDevice(int a, int b)
 
 Streams decide()
 {
-#ifdef __EMSCRIPTEN__
-    // The page keeps standard output's bytes for the report and shows
-    // standard error to the person, as UTF-8.
-    return {Shown::bytes, Shown::utf8Terminal, false};
-#else
     const bool outTerminal = isatty(STDOUT_FILENO) != 0;
     const bool errTerminal = isatty(STDERR_FILENO) != 0;
     // The locale is looked up only when a terminal is there to show it.
@@ -79,8 +87,9 @@ Streams decide()
     return {shown(outTerminal),
             shown(errTerminal),
             outTerminal && errTerminal && sameDevice(STDOUT_FILENO, STDERR_FILENO)};
-#endif
 }
+
+#endif
 
 // Decided once, on first use: what each stream is does not change during a run.
 const Streams& streams()
@@ -91,16 +100,20 @@ const Streams& streams()
 
 // Set once the report is written; cleared by the line end that ends it on
 // a terminal.
-bool reportLineOpen = false;
+bool& reportLineOpen() noexcept
+{
+    static bool open = false;
+    return open;
+}
 
 // Before a message on standard error: the line end that the report's last
 // line lacks, where that line shows on the same terminal.
 void startLine() noexcept
 {
-    if (reportLineOpen && streams().sameTerminal) {
+    if (reportLineOpen() && streams().sameTerminal) {
         static_cast<void>(std::fputc('\n', stderr));
     }
-    reportLineOpen = false;
+    reportLineOpen() = false;
 }
 
 // The program's text without its accents, for a terminal that may not show
@@ -108,73 +121,25 @@ void startLine() noexcept
 // ", the ellipsis as three dots.
 std::string withoutAccents(std::string_view text)
 {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 22> plainForms = {{
+        {"á", "a"},  {"é", "e"},  {"í", "i"},   {"ó", "o"}, {"ö", "o"}, {"ő", "o"},
+        {"ú", "u"},  {"ü", "u"},  {"ű", "u"},   {"Á", "A"}, {"É", "E"}, {"Í", "I"},
+        {"Ó", "O"},  {"Ö", "O"},  {"Ő", "O"},   {"Ú", "U"}, {"Ü", "U"}, {"Ű", "U"},
+        {"„", "\""}, {"”", "\""}, {"…", "..."}, {"–", "-"},
+    }};
     std::string plain;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        std::uint32_t cp = lead;
-        if (lead >= 0xC0 && lead < 0xE0 && i + 1 < text.size()) {
-            length = 2;
-            cp = (lead & 0x1FU) << 6U | (static_cast<unsigned char>(text[i + 1]) & 0x3FU);
-        } else if (lead >= 0xE0 && lead < 0xF0 && i + 2 < text.size()) {
-            length = 3;
-            cp = (lead & 0x0FU) << 12U | (static_cast<unsigned char>(text[i + 1]) & 0x3FU) << 6U |
-                 (static_cast<unsigned char>(text[i + 2]) & 0x3FU);
+    while (!text.empty()) {
+        std::size_t taken = 1;
+        std::string_view shown = text.substr(0, 1);
+        for (const auto& [accented, base] : plainForms) {
+            if (text.compare(0, accented.size(), accented) == 0) {
+                taken = accented.size();
+                shown = base;
+                break;
+            }
         }
-        i += length;
-        switch (cp) {
-        case 0xE1:
-            plain += 'a';
-            break;
-        case 0xC1:
-            plain += 'A';
-            break;
-        case 0xE9:
-            plain += 'e';
-            break;
-        case 0xC9:
-            plain += 'E';
-            break;
-        case 0xED:
-            plain += 'i';
-            break;
-        case 0xCD:
-            plain += 'I';
-            break;
-        case 0xF3:
-        case 0xF6:
-        case 0x151:
-            plain += 'o';
-            break;
-        case 0xD3:
-        case 0xD6:
-        case 0x150:
-            plain += 'O';
-            break;
-        case 0xFA:
-        case 0xFC:
-        case 0x171:
-            plain += 'u';
-            break;
-        case 0xDA:
-        case 0xDC:
-        case 0x170:
-            plain += 'U';
-            break;
-        case 0x201E:
-        case 0x201D:
-            plain += '"';
-            break;
-        case 0x2026:
-            plain += "...";
-            break;
-        case 0x2013:
-            plain += '-';
-            break;
-        default:
-            plain += cp < 0x80 ? static_cast<char>(cp) : '?';
-            break;
-        }
+        plain += shown;
+        text.remove_prefix(taken);
     }
     return plain;
 }
@@ -231,7 +196,7 @@ void notice(std::initializer_list<Piece> pieces)
 
 void reportEnded() noexcept
 {
-    reportLineOpen = true;
+    reportLineOpen() = true;
 }
 
 } // namespace console

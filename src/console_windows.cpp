@@ -158,16 +158,20 @@ const Streams& streams()
 
 // Set once the report is written; cleared by the line end that ends it on
 // the console.
-bool reportLineOpen = false;
+bool& reportLineOpen() noexcept
+{
+    static bool open = false;
+    return open;
+}
 
 // Before a message on standard error: the line end that the report's last
 // line lacks, where that line shows on the same console (a process has one).
 void startLine(Stream where) noexcept
 {
-    if (reportLineOpen && where == Stream::err && streams().out == Shown::windowsConsole) {
+    if (reportLineOpen() && where == Stream::err && streams().out == Shown::windowsConsole) {
         static_cast<void>(writeConsole(handleOf(where), L"\r\n", 2));
     }
-    reportLineOpen = false;
+    reportLineOpen() = false;
 }
 
 } // namespace
@@ -231,7 +235,7 @@ void notice(std::initializer_list<Piece> pieces)
 
 void reportEnded() noexcept
 {
-    reportLineOpen = true;
+    reportLineOpen() = true;
 }
 
 } // namespace console

@@ -26,15 +26,16 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t twoGiB = std::uint64_t{1} << 31;
 
-// Whitespace of every kind, 64 bytes a line.
+// Spaces and tabs, 64 bytes a line.
 std::vector<char> whitespaceBlock(std::size_t size)
 {
     std::vector<char> block(size, ' ');
     constexpr std::size_t lineLength = 64;
+    constexpr std::size_t tabEvery = 7;
     for (std::size_t i = 0; i < size; ++i) {
         if (i % lineLength == lineLength - 1) {
             block[i] = '\n';
-        } else if (i % 7 == 0) {
+        } else if (i % tabEvery == 0) {
             block[i] = '\t';
         }
     }
@@ -42,7 +43,10 @@ std::vector<char> whitespaceBlock(std::size_t size)
 }
 
 struct FileCloser {
-    void operator()(std::FILE* f) const { static_cast<void>(std::fclose(f)); }
+    void operator()(std::FILE* f) const
+    {
+        static_cast<void>(std::fclose(f)); // NOLINT(cppcoreguidelines-owning-memory)
+    }
 };
 
 // Writes the text, then whitespace up to the offset `until`.
@@ -77,10 +81,12 @@ TEST(LargeFile, EntrantsBeforeAcrossAndAfterTwoGiB)
                         "minutes";
     }
     const ScratchDir dir;
-    constexpr std::uint64_t size = twoGiB + (std::uint64_t{64} << 20);
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    constexpr std::uint64_t beyond = 64 * mebibyte; // of the file after the mark
+    constexpr std::uint64_t size = twoGiB + beyond;
     std::error_code error;
     const fs::space_info room = fs::space(dir.path(), error);
-    if (error || room.available < size + (std::uint64_t{256} << 20)) {
+    if (error || room.available < size + 4 * beyond) {
         GTEST_SKIP() << "needs 2.4 GB of free disk space in " << dir.path();
     }
 
@@ -91,9 +97,10 @@ TEST(LargeFile, EntrantsBeforeAcrossAndAfterTwoGiB)
     const std::string after = "Utolso 3 3 3 3 3 3 3 3 3 3 3\n";
     const fs::path input = dir.path() / "input.txt";
     {
-        const std::unique_ptr<std::FILE, FileCloser> f(std::fopen(input.string().c_str(), "wb"));
+        const std::unique_ptr<std::FILE, FileCloser> f(
+            std::fopen(input.string().c_str(), "wb")); // NOLINT(cppcoreguidelines-owning-memory)
         ASSERT_NE(f, nullptr) << "cannot create " << input;
-        const std::vector<char> block = whitespaceBlock(std::size_t{1} << 20);
+        const std::vector<char> block = whitespaceBlock(mebibyte);
         std::uint64_t at = 0;
         ASSERT_TRUE(writeUntil(f.get(), before, at, twoGiB - 3, block));
         ASSERT_TRUE(writeUntil(f.get(), across, at, size - after.size(), block));

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #endif
 
 #include <sstream>
@@ -138,26 +139,32 @@ int openTerminal(int& side)
     return main;
 }
 
+// A terminal or a pipe between the tests and the program: the tests read
+// `main`, the program writes `side`; -1 where there is none.
+struct Channel {
+    int main = -1;
+    int side = -1;
+};
+
 // In the child: the standard streams as the command asks, then its limits.
-// side is the other side of the output's terminal or pipe, errSide that of
-// standard error's own terminal; -1 where there is none.
-bool prepareChild(const Command& command, int side, int errSide)
+bool prepareChild(const Command& command, const Channel& out, const Channel& err)
 {
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, 0) < 0) {
         return false;
     }
     if (command.output == Output::terminal) {
-        if (dup2(side, 1) < 0 || dup2(side, 2) < 0 || close(side) != 0) {
+        if (dup2(out.side, 1) < 0 || dup2(out.side, 2) < 0 || close(out.side) != 0) {
             return false;
         }
     } else {
-        const int out = command.output == Output::pipe
-                            ? side
-                            : open(command.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err =
-            errSide >= 0 ? errSide : open(command.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+        const int outFile = command.output == Output::pipe
+                                ? out.side
+                                : open(command.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFile = err.side >= 0
+                                ? err.side
+                                : open(command.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFile < 0 || errFile < 0 || dup2(outFile, 1) < 0 || dup2(errFile, 2) < 0) {
             return false;
         }
     }
@@ -199,17 +206,16 @@ int openPipe(int& side)
 }
 
 // Copies what comes from each terminal or pipe into its file until every
-// process has let go of its other side; -1 stands for none.
-void copyAll(int main, const fs::path& to, int errMain, const fs::path& errTo)
+// process has let go of its other side.
+void copyAll(const Channel& out, const fs::path& outTo, const Channel& err, const fs::path& errTo)
 {
-    std::ofstream out;
-    std::ofstream err;
-    std::array<pollfd, 2> ends{pollfd{main, POLLIN, 0}, pollfd{errMain, POLLIN, 0}};
-    if (main >= 0) {
-        out.open(to, std::ios::binary);
+    std::array<pollfd, 2> ends{pollfd{out.main, POLLIN, 0}, pollfd{err.main, POLLIN, 0}};
+    std::array<std::ofstream, 2> files;
+    if (out.main >= 0) {
+        files.at(0).open(outTo, std::ios::binary);
     }
-    if (errMain >= 0) {
-        err.open(errTo, std::ios::binary);
+    if (err.main >= 0) {
+        files.at(1).open(errTo, std::ios::binary);
     }
     constexpr std::size_t chunkSize = 4096;
     std::array<char, chunkSize> chunk{};
@@ -219,15 +225,43 @@ void copyAll(int main, const fs::path& to, int errMain, const fs::path& errTo)
             return;
         }
         for (std::size_t i = 0; i < ends.size(); ++i) {
-            if (ends[i].fd < 0 || ends[i].revents == 0) {
+            pollfd& end = ends.at(i);
+            if (end.fd < 0 || end.revents == 0) {
                 continue;
             }
-            const ssize_t got = read(ends[i].fd, chunk.data(), chunk.size());
+            const ssize_t got = read(end.fd, chunk.data(), chunk.size());
             if (got <= 0) {
-                ends[i].fd = -1; // Linux reports EIO once the other side is closed
+                end.fd = -1; // Linux reports EIO once the other side is closed
                 continue;
             }
-            (i == 0 ? out : err).write(chunk.data(), got);
+            files.at(i).write(chunk.data(), got);
+        }
+    }
+}
+
+// The terminals and the pipe that the command asks for; false if one
+// cannot be had.
+bool openChannels(const Command& command, Channel& out, Channel& err)
+{
+    if (command.output == Output::terminal) {
+        out.main = openTerminal(out.side);
+    } else if (command.output == Output::pipe) {
+        out.main = openPipe(out.side);
+    }
+    if (command.errorOnTerminal && command.output != Output::terminal) {
+        err.main = openTerminal(err.side);
+        if (err.main < 0) {
+            return false;
+        }
+    }
+    return command.output == Output::file || out.main >= 0;
+}
+
+void closeAll(std::initializer_list<int> ends)
+{
+    for (const int end : ends) {
+        if (end >= 0) {
+            close(end);
         }
     }
 }
@@ -244,40 +278,28 @@ int runCommand(const Command& command)
     }
     argv.push_back(nullptr);
 
-    int side = -1;
-    const int main = command.output == Output::terminal ? openTerminal(side)
-                     : command.output == Output::pipe ? openPipe(side)
-                                                      : -1;
-    int errSide = -1;
-    const bool errOwn = command.errorOnTerminal && command.output != Output::terminal;
-    const int errMain = errOwn ? openTerminal(errSide) : -1;
-    if ((command.output != Output::file && main < 0) || (errOwn && errMain < 0)) {
+    Channel out;
+    Channel err;
+    if (!openChannels(command, out, err)) {
+        closeAll({out.main, out.side, err.main, err.side});
         return cannotRun;
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        if ((main >= 0 && close(main) != 0) || (errMain >= 0 && close(errMain) != 0)) {
+        if ((out.main >= 0 && close(out.main) != 0) || (err.main >= 0 && close(err.main) != 0)) {
             _exit(cannotRun);
         }
-        if (!prepareChild(command, side, errSide)) {
+        if (!prepareChild(command, out, err)) {
             _exit(cannotRun);
         }
         execv(argv[0], argv.data());
         _exit(cannotRun);
     }
-    for (const int other : {side, errSide}) {
-        if (other >= 0) {
-            close(other);
-        }
-    }
+    closeAll({out.side, err.side});
     if (pid > 0) {
-        copyAll(main, command.out, errMain, command.err);
+        copyAll(out, command.out, err, command.err);
     }
-    for (const int end : {main, errMain}) {
-        if (end >= 0) {
-            close(end);
-        }
-    }
+    closeAll({out.main, err.main});
     if (command.output == Output::terminal) {
         std::ofstream(command.err, std::ios::binary).flush(); // nothing of its own
     }

@@ -336,15 +336,16 @@ std::string repeated(const std::string& piece, std::size_t times)
 // next, after many lines.
 EndingCase acrossRefill()
 {
+    constexpr std::size_t refill = std::size_t{1} << 16; // the reader's
     std::string input = record;
     const std::string line(99, ' ');
-    while (input.size() < 70000) {
+    while (input.size() < refill) {
         input += line + '\n';
     }
     input += "B 2 1 1 1 1 1 1 1 1 ";
     const std::size_t lines =
         1 + static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n'));
-    input += std::string((std::size_t{1} << 17) - 2 - input.size(), ' ');
+    input += std::string(2 * refill - 2 - input.size(), ' ');
     input += "12,5 1 C 3 1 1 1 1 1 1 1 1 1 1\n";
     return {"WordAcrossRefill", input, Kind::notANumber, "12,5", false, lines};
 }

@@ -73,9 +73,19 @@ def main():
               ((HEADING + "\xc3\x89va 1\n\xc9mile 2\n").replace("\n", "\r\n").encode("latin-1")
                + (WINNER + "\xc9mile").encode("latin-1"), 0))
 
+        # A word where a number must be: the console is told, after a line
+        # end that the winner line lacks; a pipe gets the report alone.
+        Path(workdir, "input.txt").write_bytes(b"A 1 1 1 1 1 1 1 1 1 1 1\r\nB 2 1 9,5 1 1 1 1 1 1 1 1\r\n")
+        notice = ("Figyelem: az input.txt 2. sor\u00e1ban a(z) \u201e9,5\u201d nem eg\u00e9sz sz\u00e1m")
+        shown, status = run(wine, exe, workdir, True)
+        check("notice on the console", (shown.startswith(HEADING + "A 1\n" + WINNER + "B\n" + notice),
+                                        status), (True, 0))
+        check("no notice into a pipe", run(wine, exe, workdir, False),
+              ((HEADING + "A 1\n").replace("\n", "\r\n").encode() + (WINNER + "B").encode(), 0))
+
     for failure in failures:
         print(failure)
-    print(f"{4 - len(failures)} passed, {len(failures)} failed")
+    print(f"{6 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

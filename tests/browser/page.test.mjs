@@ -104,6 +104,8 @@ async function evaluateFile(page, file, timeout = 60_000) {
       shown: document.getElementById('report').textContent,
       status: document.getElementById('status').textContent,
       more: document.getElementById('more').hidden ? null : document.getElementById('more').textContent,
+      notices: document.getElementById('notices').hidden ? null
+        : [...document.getElementById('notices').children].map((p) => p.textContent),
       downloadName: link.getAttribute('download'),
     };
   });
@@ -148,6 +150,27 @@ for (const browserName of (process.env.BROWSERS || 'chrome,firefox').split(','))
         Buffer.from(`${HEADING}\n\u00c9va 1\n`, 'utf8'), Buffer.from([0xd5]),
         Buffer.from(`rs 2\n${WINNER}`, 'latin1'), Buffer.from([0xd5]), Buffer.from('rs', 'latin1'),
       ]));
+    });
+
+    test('the notices tell what part of a file was not read', async () => {
+      const cases = [
+        ['tizedesvesszo', 'A 1 1 1 1 1 1 1 1 1 1 1\nB 2 1\n1 1\n 1 9,5 1 1 1 1 1 1\nC 3 1 1 1 1 1 1 1 1 1 1\n',
+          'Figyelem: az input.txt 4. sorában a(z) „9,5” nem egész szám, ezért a beolvasás itt véget ért;'],
+        // A name of windows-1250 bytes (0xD5 is Ő) is quoted in its own letters.
+        ['pontosvesszo', Buffer.concat([Buffer.from('Kiss '), Buffer.from([0xd5]), Buffer.from('rs;201;2;5\r\n')]),
+          'Figyelem: az input.txt végén álló „Kiss Őrs;201;2;5” szövegből nem lett vizsgázó'],
+        ['ures', '', 'Figyelem: az input.txt üres.'],
+      ];
+      for (const [name, content, notice] of cases) {
+        const file = path.join(scratch, `${name}-${browserName}.txt`);
+        fs.writeFileSync(file, content);
+        const got = await evaluateFile(session.page, file);
+        assert.equal(got.notices?.length, 1, `${name}: one notice`);
+        assert.ok(got.notices[0].startsWith(notice), `${name}: ${got.notices[0]}`);
+        assert.match(got.status, /^Kész.*nem értékelte/, `${name}: status`);
+      }
+      const clean = await evaluateFile(session.page, path.join(root, 'examples/input.txt'));
+      assert.equal(clean.notices, null, 'no notice for a whole exam');
     });
 
     test('a large exam shows its progress, the first lines and the winner', async () => {
