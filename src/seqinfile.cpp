@@ -80,6 +80,22 @@ std::size_t decodeUnit(std::uint32_t unit, std::uint32_t& pending, char* to, std
     return utf8::put(low ? replacement : unit, to, size);
 }
 
+// The line ends in [from, to). memchr finds each with the C library's
+// fastest scan, which a plain loop over the bytes is not.
+std::uint64_t lineEndsIn(const char* from, const char* to)
+{
+    std::uint64_t count = 0;
+    while (from < to) {
+        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(to - from));
+        if (found == nullptr) {
+            break;
+        }
+        from = static_cast<const char*>(found) + 1;
+        ++count;
+    }
+    return count;
+}
+
 // The whitespace of the classic locale: space, \t, \n, \v, \f and \r.
 bool isSpace(char c)
 {
@@ -157,7 +173,7 @@ CFileBuf::int_type CFileBuf::underflow()
     if (egptr() != nullptr) {
         // All of the get area has been read: its line ends are counted, and
         // its last bytes stay in view before the new ones.
-        lineEnds += static_cast<std::uint64_t>(std::count(fresh, egptr(), '\n'));
+        lineEnds += lineEndsIn(fresh, egptr());
         kept = std::min(lookBehind, static_cast<std::size_t>(egptr() - eback()));
         std::memmove(fresh - kept, egptr() - kept, kept);
     }
@@ -186,8 +202,7 @@ std::uint64_t CFileBuf::line() const
 {
     const char* const fresh = buffer.data() + lookBehind;
     const char* const next = gptr();
-    const auto inView = next != nullptr ? std::count(fresh, next, '\n') : 0;
-    return 1 + lineEnds + static_cast<std::uint64_t>(inView);
+    return 1 + lineEnds + (next != nullptr ? lineEndsIn(fresh, next) : 0);
 }
 
 std::string CFileBuf::wordBefore() const
