@@ -12,6 +12,7 @@
 #ifndef VIZSGA_CONSOLE_H
 #define VIZSGA_CONSOLE_H
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -46,6 +47,11 @@ void notice(std::initializer_list<Piece> pieces);
 // so on a terminal or console that shows both streams, the next message
 // begins on a line of its own.
 void reportEnded() noexcept;
+
+// Hands the counts of the run to the page, which shows them above the
+// report; a terminal or a console is shown the report itself, so elsewhere
+// this does nothing.
+void tally(std::uint64_t entrants, std::uint64_t passed) noexcept;
 
 } // namespace console
 

@@ -21,6 +21,9 @@
 #ifdef __APPLE__
 #include <xlocale.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace console {
 
@@ -42,6 +45,12 @@ struct Streams {
 constexpr std::size_t messageRoom = 64; // the longest message, its line end and more
 
 #ifdef __EMSCRIPTEN__
+
+// The page's worker sets Module.onTally before it runs the program.
+EM_JS(void, handTallyToPage, (double entrants, double passed), {
+    if (Module.onTally)
+        Module.onTally(entrants, passed);
+});
 
 Streams decide()
 {
@@ -197,6 +206,17 @@ void notice(std::initializer_list<Piece> pieces)
 void reportEnded() noexcept
 {
     reportLineOpen() = true;
+}
+
+void tally(std::uint64_t entrants, std::uint64_t passed) noexcept
+{
+#ifdef __EMSCRIPTEN__
+    // Counts beyond 2^53 lose their last digits: no file holds so many.
+    handTallyToPage(static_cast<double>(entrants), static_cast<double>(passed));
+#else
+    static_cast<void>(entrants);
+    static_cast<void>(passed);
+#endif
 }
 
 } // namespace console

@@ -238,4 +238,10 @@ void reportEnded() noexcept
     reportLineOpen() = true;
 }
 
+void tally(std::uint64_t entrants, std::uint64_t passed) noexcept
+{
+    static_cast<void>(entrants); // only the page shows the counts
+    static_cast<void>(passed);
+}
+
 } // namespace console

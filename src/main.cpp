@@ -47,9 +47,9 @@ std::int32_t pontszam(const std::vector<std::int32_t>& pontok)
 // straight into the stream's buffer; a short write marks the stream failed,
 // as the stream's own write would. Once a write has failed nothing more is
 // written, so the output is always a prefix of the report.
-void listIfPassed(const Gorpa& g)
+void list(const Gorpa& g)
 {
-    if (!sikeres(g.pontok) || !std::cout) {
+    if (!std::cout) {
         return;
     }
     std::array<char, sizeof " -2147483648\n"> tail{}; // the longest rest of a line fits
@@ -65,6 +65,22 @@ void listIfPassed(const Gorpa& g)
         std::cout.setstate(std::ios::badbit);
     }
     std::cout.flush();
+}
+
+// How many entrants were read and how many of them passed.
+struct Tally {
+    std::uint64_t entrants = 0;
+    std::uint64_t passed = 0;
+};
+
+// Counts the entrant, and lists it if it passed.
+void evaluate(const Gorpa& g, Tally& tally)
+{
+    ++tally.entrants;
+    if (sikeres(g.pontok)) {
+        ++tally.passed;
+        list(g);
+    }
 }
 
 // Called when an allocation fails, as for a name too long for memory: the
@@ -182,14 +198,15 @@ int main()
     // replaces it only with a strictly greater total, so the earliest of
     // equal totals wins. With no record at all the winner's name is empty.
     Gorpa elem;
+    Tally tally;
     t.first();
     if (!t.end()) {
         elem = t.current();
-        listIfPassed(elem);
+        evaluate(elem, tally);
         std::int32_t maximum = pontszam(elem.pontok);
         for (t.next(); !t.end(); t.next()) {
             Gorpa g = t.current();
-            listIfPassed(g);
+            evaluate(g, tally);
             const std::int32_t seged = pontszam(g.pontok);
             if (maximum < seged) {
                 maximum = seged;
@@ -198,6 +215,7 @@ int main()
         }
     }
     std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
+    console::tally(tally.entrants, tally.passed);
 
     return exitStatus(t);
 }

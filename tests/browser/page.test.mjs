@@ -1,15 +1,22 @@
-// vizsga.html in headless Chromium and Firefox, opened from file:// as a
-// user would open it. Each exam file is chosen in the page; the downloaded
-// report must be the bytes that the native program writes on Linux, the
-// status must be the same, and the page must make no request at all.
+// vizsga.html in Chromium, Firefox and WebKit, opened from file:// as a user
+// would open it, with the browsers' default settings. Each exam file is
+// chosen in the page; the downloaded report must be the bytes that the
+// native program writes on Linux, the exit status must be the same, and the
+// page must make no request at all.
 //
 //   VIZSGA_PAGE    the page (default: build/web/vizsga.html)
 //   VIZSGA_NATIVE  the Linux program, the oracle (default: build/dev/vizsga)
-//   CHROMIUM, FIREFOX  the browsers (default: chromium and firefox-esr on the PATH)
+//   BROWSERS       which to test (default: chrome,firefox,webkit)
+//   CHROMIUM, FIREFOX, WEBKIT_DRIVER, MINIBROWSER  the browsers (default:
+//                  chromium, firefox-esr and WebKitWebDriver on the PATH)
+//
+// The page's policy forbids eval, and so the waits poll with evaluate:
+// puppeteer's waitForFunction goes through eval in some engines.
 
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -17,6 +24,8 @@ import { createRequire } from 'node:module';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
+
+import { miniBrowser, WebKitPage } from './webkit.mjs';
 
 const require = createRequire(import.meta.url);
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -27,6 +36,10 @@ after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 
 const HEADING = 'A sikeres vizsgat tett gorpak:';
 const WINNER = 'A legtobb pontot elert gorpa neve: ';
+const EXAMPLE_SUMMARY = '12 vizsgázó, ebből 8 sikeres. Legtöbb pont: Horvath Zsofia.';
+// The longest wait of any test, and more: a protocol call that takes longer
+// ends the whole run.
+const LONGEST = 300_000;
 
 function onPath(...names) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -38,19 +51,22 @@ function onPath(...names) {
   return null;
 }
 
+// What the native program makes of a file.
+function native(file) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'native_'));
+  fs.copyFileSync(file, path.join(dir, 'input.txt'));
+  const run = spawnSync(nativePath, [], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  assert.equal(run.error, undefined, `${nativePath} runs`);
+  return { stdout: run.stdout, status: run.status };
+}
+
 // Every exam of the seed corpus (the inputs of the test tables) and the
-// bundled example, with what the native program makes of each.
+// bundled example.
 function exams() {
   const corpus = path.join(root, 'fuzz/corpus');
   const files = fs.readdirSync(corpus).sort().map((name) => path.join(corpus, name));
   files.push(path.join(root, 'examples/input.txt'));
-  return files.map((file) => {
-    const dir = fs.mkdtempSync(path.join(scratch, 'native_'));
-    fs.copyFileSync(file, path.join(dir, 'input.txt'));
-    const run = spawnSync(nativePath, [], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-    assert.equal(run.error, undefined, `${nativePath} runs`);
-    return { name: path.basename(file), file, stdout: run.stdout, status: run.status };
-  });
+  return files.map((file) => ({ name: path.basename(file), file, ...native(file) }));
 }
 
 function launchOptions(browser) {
@@ -60,96 +76,188 @@ function launchOptions(browser) {
       browser,
       executablePath: process.env.CHROMIUM || onPath('chromium', 'chromium-browser'),
       headless: true,
+      protocolTimeout: LONGEST + 60_000,
       // No background traffic of the browser's own, and no sandbox as root,
       // where Chromium will not start with one.
       args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
         '--disable-sync', '--no-first-run', ...(asRoot ? ['--no-sandbox'] : [])],
     };
   }
-  return { browser, executablePath: process.env.FIREFOX || onPath('firefox-esr', 'firefox'), headless: true };
+  return {
+    browser,
+    executablePath: process.env.FIREFOX || onPath('firefox-esr', 'firefox'),
+    headless: true,
+    protocolTimeout: LONGEST + 60_000,
+  };
 }
 
-// One browser with the page open, and everything the page asked for or
-// complained about.
+// One browser with the page open, everything the page asked for or
+// complained about, and the few calls the tests make, the same for every
+// engine.
 async function openPage(browserName) {
+  const seen = { requests: [], complaints: [] };
+  if (browserName === 'webkit') {
+    const page = await WebKitPage.launch(process.env.WEBKIT_DRIVER || onPath('WebKitWebDriver'));
+    // WebKit's driver passes no console messages back: the page's own
+    // errors are collected in the page, and kept here when it is left.
+    const pageComplaints = () => page.evaluate(() => window.complaints || []);
+    const goto = async (url) => {
+      if (page.opened) seen.complaints.push(...await pageComplaints());
+      await page.goto(url);
+      page.opened = true;
+      await page.evaluate(() => {
+        window.complaints = [];
+        window.addEventListener('error', (e) => window.complaints.push(String(e.message)));
+        window.addEventListener('unhandledrejection', (e) => window.complaints.push(String(e.reason)));
+      });
+    };
+    await goto(pathToFileURL(pagePath).href);
+    return {
+      seen,
+      page,
+      goto,
+      evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+      upload: (file) => page.uploadFile('#file', file),
+      click: (selector) => page.click(selector),
+      complaints: async () => [...seen.complaints, ...await pageComplaints()],
+      close: () => page.close(),
+    };
+  }
   const browser = await puppeteer.launch(launchOptions(browserName));
   const page = await browser.newPage();
-  const seen = { requests: [], complaints: [] };
   page.on('request', (request) => seen.requests.push(request.url()));
+  // Served over http, Firefox asks for /favicon.ico on its own, which the
+  // policy refuses: the page itself asked for nothing.
+  const complain = (text) => { if (!/favicon\.ico/.test(text)) seen.complaints.push(text); };
   page.on('console', (message) => {
-    if (/Content.Security.Policy|Refused to/i.test(message.text())) seen.complaints.push(message.text());
+    if (/Content.Security.Policy|Refused to/i.test(message.text())) complain(message.text());
   });
-  page.on('pageerror', (error) => seen.complaints.push(String(error.message || error)));
+  page.on('pageerror', (error) => complain(String(error.message || error)));
   await page.goto(pathToFileURL(pagePath).href);
-  return { browser, page, seen };
+  return {
+    seen,
+    page,
+    goto: (url) => page.goto(url),
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    upload: async (file) => (await page.$('#file')).uploadFile(file),
+    click: (selector) => page.click(selector),
+    complaints: async () => seen.complaints,
+    close: () => browser.close(),
+  };
 }
 
-// Chooses the file in the page and waits for the run to end.
-async function evaluateFile(page, file, timeout = 60_000) {
-  await page.evaluate(() => { document.getElementById('result').hidden = true; });
-  const input = await page.$('#file');
-  await input.uploadFile(file);
-  await page.waitForFunction(() => !document.getElementById('result').hidden, { timeout });
-  return page.evaluate(async () => {
-    const link = document.getElementById('download');
-    // The bytes as a string of one character each, which crosses to the
-    // test far more cheaply than an array of numbers.
-    const bytes = new Uint8Array(await link.report.arrayBuffer());
-    let report = '';
-    for (let at = 0; at < bytes.length; at += 0x8000) {
-      report += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-    }
-    return {
-      report,
-      shown: document.getElementById('report').textContent,
-      status: document.getElementById('status').textContent,
-      more: document.getElementById('more').hidden ? null : document.getElementById('more').textContent,
-      notices: document.getElementById('notices').hidden ? null
-        : [...document.getElementById('notices').children].map((p) => p.textContent),
-      downloadName: link.getAttribute('download'),
-    };
-  });
+// Polls fn in the page until it returns something true; returns that.
+async function waitFor(session, fn, timeout = 60_000, ...args) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await session.evaluate(fn, ...args);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms in vain for ${fn}`);
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
 }
 
-for (const browserName of (process.env.BROWSERS || 'chrome,firefox').split(',')) {
-  describe(`vizsga.html in ${browserName === 'chrome' ? 'Chromium' : 'Firefox'}`, () => {
+// What the page shows and offers once a run has ended.
+function pageState() {
+  const $ = (id) => document.getElementById(id);
+  return {
+    shown: $('report').textContent,
+    status: $('status').textContent,
+    error: $('error').textContent,
+    summary: $('summary').hidden ? null : $('summary').textContent,
+    source: $('source').textContent,
+    more: $('more').hidden ? null : $('more').textContent,
+    notices: $('notices').hidden ? null : [...$('notices').children].map((p) => p.textContent),
+    downloadName: $('download').getAttribute('download'),
+    resultShown: !$('result').hidden,
+    running: !$('running').hidden,
+  };
+}
+
+function ended() {
+  const $ = (id) => document.getElementById(id);
+  return !$('result').hidden || $('error').textContent !== '';
+}
+
+// The downloaded report's bytes, as a string of one character each, which
+// crosses to the test far more cheaply than an array of numbers.
+async function reportBytes() {
+  const link = document.getElementById('download');
+  const bytes = new Uint8Array(await link.report.arrayBuffer());
+  let report = '';
+  for (let at = 0; at < bytes.length; at += 0x8000) {
+    report += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  }
+  return report;
+}
+
+// Before a run: as a click on the control does, so that choosing the same
+// file again starts a run.
+function clear() {
+  document.getElementById('result').hidden = true;
+  document.getElementById('error').textContent = '';
+  document.getElementById('file').value = '';
+}
+
+// Runs the action that starts a run (choosing a file, say) and waits for
+// the run to end.
+async function evaluateWith(session, action, timeout = 60_000) {
+  await session.evaluate(clear);
+  await action();
+  await waitFor(session, ended, timeout);
+  const state = await session.evaluate(pageState);
+  state.report = state.resultShown ? Buffer.from(await session.evaluate(reportBytes), 'latin1') : null;
+  return state;
+}
+
+function evaluateFile(session, file, timeout) {
+  return evaluateWith(session, () => session.upload(file), timeout);
+}
+
+const engines = (process.env.BROWSERS || 'chrome,firefox,webkit').split(',');
+const engineName = { chrome: 'Chromium', firefox: 'Firefox', webkit: 'WebKit' };
+
+for (const browserName of engines) {
+  const missing = browserName === 'webkit' && (!onPath('WebKitWebDriver') && !process.env.WEBKIT_DRIVER
+    ? 'needs WebKitWebDriver (Debian package webkit2gtk-driver)'
+    : !miniBrowser() ? 'needs MiniBrowser (Debian package libwebkit2gtk-4.1-0)'
+      : !process.env.DISPLAY ? 'needs a display: run under xvfb-run' : false);
+  const puppeteerOnly = browserName === 'webkit' ? 'axe is loaded into the page through puppeteer' : false;
+  const chromiumOnly = browserName !== 'chrome' ? 'needs Chromium\'s emulation of screens and media' : false;
+
+  describe(`vizsga.html in ${engineName[browserName]}`, { skip: missing }, () => {
     let session;
+    let served = null; // the page's address over http, once it was served
     before(async () => { session = await openPage(browserName); });
-    after(async () => { await session?.browser.close(); });
+    after(async () => { await session?.close(); });
 
     test('every exam gives the native program\'s bytes and status', async () => {
       for (const exam of exams()) {
-        const got = await evaluateFile(session.page, exam.file);
-        assert.deepEqual(Buffer.from(got.report, 'latin1'), exam.stdout, `${exam.name}: downloaded report`);
+        const got = await evaluateFile(session, exam.file);
+        assert.deepEqual(got.report, exam.stdout, `${exam.name}: downloaded report`);
         if (exam.status === 0) {
-          assert.match(got.status, /^Kész/, `${exam.name}: status`);
+          assert.equal(got.error, '', `${exam.name}: no error`);
+          assert.match(got.summary, /vizsgázó/, `${exam.name}: summary`);
         } else {
-          assert.match(got.status, new RegExp(`kilépési állapot: ${exam.status}\\)`), exam.name);
+          assert.match(got.error, new RegExp(`kilépési állapot: ${exam.status}\\)`), exam.name);
         }
-        assert.equal(got.downloadName, 'jelentes.txt');
+        assert.equal(got.downloadName, `vizsgaeredmeny-${exam.name.replace(/\.[^.]*$/, '')}.txt`);
       }
     });
 
-    test('the bundled example is shown as the program writes it', async () => {
-      const got = await evaluateFile(session.page, path.join(root, 'examples/input.txt'));
+    test('the bundled example is shown as the program writes it, with its summary', async () => {
+      const got = await evaluateFile(session, path.join(root, 'examples/input.txt'));
       const expected = fs.readFileSync(path.join(root, 'examples/expected-output.txt'), 'latin1');
       assert.equal(got.shown, expected);
-      assert.equal(got.status, 'Kész: 8 sikeres vizsgázó. (input.txt)');
+      assert.equal(got.summary, EXAMPLE_SUMMARY);
+      assert.equal(got.status, EXAMPLE_SUMMARY);
+      assert.match(got.source, /^Fájl: „input\.txt”, kiértékelve: /);
     });
 
-    test('each name is shown from UTF-8, or else from windows-1250', async () => {
-      // Éva in UTF-8; Őrs in windows-1250, where 0xD5 is Ő; any file name.
-      const file = path.join(scratch, `vegyes kódolás ${browserName}.txt`);
-      fs.writeFileSync(file, Buffer.concat([
-        Buffer.from('\u00c9va 1 1 1 1 1 1 1 1 1 1 1\r\n', 'utf8'),
-        Buffer.from([0xd5]), Buffer.from('rs 2 1 1 1 1 1 1 1 1 1 2\r\n', 'latin1'),
-      ]));
-      const got = await evaluateFile(session.page, file);
-      assert.equal(got.shown, `${HEADING}\n\u00c9va 1\n\u0150rs 2\n${WINNER}\u0150rs`);
-      assert.deepEqual(Buffer.from(got.report, 'latin1'), Buffer.concat([
-        Buffer.from(`${HEADING}\n\u00c9va 1\n`, 'utf8'), Buffer.from([0xd5]),
-        Buffer.from(`rs 2\n${WINNER}`, 'latin1'), Buffer.from([0xd5]), Buffer.from('rs', 'latin1'),
-      ]));
+    test('the example button runs the bundled example', async () => {
+      const got = await evaluateWith(session, () => session.click('#example'));
+      assert.deepEqual(got.report, fs.readFileSync(path.join(root, 'examples/expected-output.txt')));
+      assert.equal(got.summary, EXAMPLE_SUMMARY);
     });
 
     test('the notices tell what part of a file was not read', async () => {
@@ -164,13 +272,48 @@ for (const browserName of (process.env.BROWSERS || 'chrome,firefox').split(','))
       for (const [name, content, notice] of cases) {
         const file = path.join(scratch, `${name}-${browserName}.txt`);
         fs.writeFileSync(file, content);
-        const got = await evaluateFile(session.page, file);
+        const got = await evaluateFile(session, file);
         assert.equal(got.notices?.length, 1, `${name}: one notice`);
         assert.ok(got.notices[0].startsWith(notice), `${name}: ${got.notices[0]}`);
-        assert.match(got.status, /^Kész.*nem értékelte/, `${name}: status`);
+        assert.match(got.status, /nem értékelte/, `${name}: status`);
       }
-      const clean = await evaluateFile(session.page, path.join(root, 'examples/input.txt'));
+      const clean = await evaluateFile(session, path.join(root, 'examples/input.txt'));
       assert.equal(clean.notices, null, 'no notice for a whole exam');
+    });
+
+    test('each name is shown from UTF-8, or else from windows-1250', async () => {
+      // Éva in UTF-8; Őrs in windows-1250, where 0xD5 is Ő; any file name.
+      const file = path.join(scratch, `vegyes kódolás ${browserName}.txt`);
+      fs.writeFileSync(file, Buffer.concat([
+        Buffer.from('\u00c9va 1 1 1 1 1 1 1 1 1 1 1\r\n', 'utf8'),
+        Buffer.from([0xd5]), Buffer.from('rs 2 1 1 1 1 1 1 1 1 1 2\r\n', 'latin1'),
+      ]));
+      const got = await evaluateFile(session, file);
+      assert.equal(got.shown, `${HEADING}\n\u00c9va 1\n\u0150rs 2\n${WINNER}\u0150rs`);
+      assert.deepEqual(got.report, Buffer.concat([
+        Buffer.from(`${HEADING}\n\u00c9va 1\n`, 'utf8'), Buffer.from([0xd5]),
+        Buffer.from(`rs 2\n${WINNER}`, 'latin1'), Buffer.from([0xd5]), Buffer.from('rs', 'latin1'),
+      ]));
+      assert.equal(got.downloadName, `vizsgaeredmeny-vegyes kódolás ${browserName}.txt`);
+    });
+
+    test('a file deleted after it was chosen ends with a message within a second', async () => {
+      // Large enough that the run is still reading when the file goes.
+      const file = path.join(scratch, `torolt-${browserName}.txt`);
+      fs.writeFileSync(file, 'Hosszu Nev 1 1 1 1 1 1 1 1 1 1 1\n'.repeat(1_500_000));
+      await session.evaluate(clear);
+      await session.upload(file);
+      fs.rmSync(file);
+      const deleted = Date.now();
+      await waitFor(session, ended, 30_000);
+      const got = await session.evaluate(pageState);
+      // Either the page could not read it at all, or the program's read failed.
+      assert.match(got.error, /nem olvasható|Fájlolvasási hiba/, got.error || got.status);
+      assert.ok(Date.now() - deleted < 1_000 + 500, 'a message within a second (and the polling)');
+      assert.equal(got.running, false);
+      // The control takes the next file.
+      const next = await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      assert.equal(next.summary, EXAMPLE_SUMMARY);
     });
 
     test('a large exam shows its progress, the first lines and the winner', async () => {
@@ -183,21 +326,21 @@ for (const browserName of (process.env.BROWSERS || 'chrome,firefox').split(','))
         lines.push(`Nev${i} ${i} 1 1 1 1 1 1 1 1 1 ${i === best ? 9 : 1}`);
       }
       fs.writeFileSync(file, lines.join('\n') + '\n');
-      const { page } = session;
-      await page.evaluate(() => {
+      await session.evaluate(() => {
         window.progressSeen = false;
         const running = document.getElementById('running');
         new MutationObserver(() => { if (!running.hidden) window.progressSeen = true; })
           .observe(running, { attributes: true });
       });
-      const got = await evaluateFile(page, file, 300_000);
-      assert.equal(await page.evaluate(() => window.progressSeen), true, 'progress bar shown');
+      const got = await evaluateFile(session, file, LONGEST);
+      assert.equal(await session.evaluate(() => window.progressSeen), true, 'progress bar shown');
       const shownLines = got.shown.split('\n');
       assert.equal(shownLines.length, 1 + 1000 + 1 + 1, 'heading, 1000 lines, an ellipsis, winner');
       assert.equal(shownLines[1000], 'Nev1000 1000');
       assert.equal(shownLines.at(-1), `${WINNER}Nev${best}`);
       assert.match(got.more, /első 1\s?000 sor látszik; további 399\s?000 sor/);
-      const report = got.report;
+      assert.match(got.summary, /^400\s?000 vizsgázó, ebből 400\s?000 sikeres\. Legtöbb pont: Nev200000\.$/);
+      const report = got.report.toString('latin1');
       assert.ok(report.endsWith(`Nev${count} ${count}\n${WINNER}Nev${best}`));
       assert.equal(report.split('\n').length, count + 2);
     });
@@ -205,37 +348,108 @@ for (const browserName of (process.env.BROWSERS || 'chrome,firefox').split(','))
     test('the stop button ends a long run, and the next run starts afresh', async () => {
       const file = path.join(scratch, `long-${browserName}.txt`);
       fs.writeFileSync(file, 'Hosszu Nev 1 1 1 1 1 1 1 1 1 1 1\n'.repeat(2_000_000));
-      const { page } = session;
-      await page.evaluate(() => { document.getElementById('result').hidden = true; });
-      await (await page.$('#file')).uploadFile(file);
-      await page.waitForFunction(() => !document.getElementById('running').hidden, { timeout: 30_000 });
-      await page.click('#stop');
-      const after = await page.evaluate(() => ({
+      await session.evaluate(clear);
+      await session.upload(file);
+      await waitFor(session, () => !document.getElementById('running').hidden, 30_000);
+      await session.click('#stop');
+      const stopped = await session.evaluate(() => ({
         status: document.getElementById('status').textContent,
         running: !document.getElementById('running').hidden,
         result: !document.getElementById('result').hidden,
         focused: document.activeElement.id,
       }));
-      assert.deepEqual(after, { status: 'A kiértékelés leállt.', running: false, result: false, focused: 'file' });
-      const got = await evaluateFile(page, path.join(root, 'examples/input.txt'));
-      assert.equal(got.status, 'Kész: 8 sikeres vizsgázó. (input.txt)');
+      assert.deepEqual(stopped, { status: 'A kiértékelést leállította.', running: false, result: false, focused: 'file' });
+      const got = await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      assert.equal(got.summary, EXAMPLE_SUMMARY);
     });
 
-    test('axe finds no accessibility fault, with a report shown', async () => {
+    test('on a 375 px screen the summary is in view and no line needs a sideways scroll', { skip: chromiumOnly }, async () => {
       const { page } = session;
-      await evaluateFile(page, path.join(root, 'examples/input.txt'));
-      await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
-      const violations = await page.evaluate(async () =>
-        (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`));
-      assert.deepEqual(violations, []);
+      await page.setViewport({ width: 375, height: 740 });
+      try {
+        // The winner's long name is the line that a narrow box used to cut.
+        const file = path.join(scratch, `keskeny-${browserName}.txt`);
+        fs.writeFileSync(file, 'Horvath Zsofia Katalin Erzsebet Margit 105 2 10 1 10 3 9 2 8 1 5\n');
+        await evaluateFile(session, file);
+        const view = await session.evaluate(() => {
+          const box = document.getElementById('summary').getBoundingClientRect();
+          const report = document.getElementById('report');
+          return { top: box.top, bottom: box.bottom, height: innerHeight,
+            scrollWidth: report.scrollWidth, clientWidth: report.clientWidth,
+            pageWidth: document.documentElement.scrollWidth, width: innerWidth };
+        });
+        assert.ok(view.top >= 0 && view.bottom <= view.height, `summary at ${view.top}..${view.bottom} of ${view.height}`);
+        assert.equal(view.scrollWidth, view.clientWidth, 'the report box does not scroll sideways');
+        assert.ok(view.pageWidth <= view.width, 'nor does the page');
+      } finally {
+        await page.setViewport({ width: 800, height: 600 });
+      }
     });
 
-    test('the page asked for nothing but itself', async () => {
+    test('printed: the title, the file, the date, the summary and the report, no control', { skip: chromiumOnly }, async () => {
+      const { page } = session;
+      await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      await page.emulateMediaType('print');
+      try {
+        const printed = await session.evaluate(() => {
+          const shows = (element) => element.getClientRects().length > 0 &&
+            getComputedStyle(element).visibility !== 'hidden';
+          const controls = [...document.querySelectorAll('input, button, progress, a')];
+          return {
+            controls: controls.filter(shows).map((element) => element.id || element.tagName),
+            shown: ['summary', 'source', 'report'].filter((id) => shows(document.getElementById(id))),
+            title: shows(document.querySelector('h1')),
+          };
+        });
+        assert.deepEqual(printed, { controls: [], shown: ['summary', 'source', 'report'], title: true });
+      } finally {
+        await page.emulateMediaType(null);
+      }
+    });
+
+    test('axe finds no accessibility fault, with a report shown, in light and dark', { skip: puppeteerOnly }, async () => {
+      const { page } = session;
+      await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+      const schemes = browserName === 'chrome' ? ['light', 'dark'] : ['light'];
+      for (const scheme of schemes) {
+        if (browserName === 'chrome') {
+          await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        }
+        const violations = await page.evaluate(async () =>
+          (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`));
+        assert.deepEqual(violations, [], scheme);
+      }
+      if (browserName === 'chrome') await page.emulateMediaFeatures([]);
+    });
+
+    test('served over http, the page gives the same bytes', async () => {
+      // A worker may read the file there in every engine.
+      const server = http.createServer((request, response) => {
+        response.writeHead(200, { 'content-type': 'text/html; charset=utf-8' });
+        response.end(fs.readFileSync(pagePath));
+      });
+      await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+      served = `http://127.0.0.1:${server.address().port}/vizsga.html`;
+      try {
+        await session.goto(served);
+        const exam = path.join(root, 'examples/input.txt');
+        const got = await evaluateFile(session, exam);
+        assert.deepEqual(got.report, native(exam).stdout);
+        assert.equal(got.summary, EXAMPLE_SUMMARY);
+      } finally {
+        await session.goto(pathToFileURL(pagePath).href);
+        server.close();
+      }
+    });
+
+    test('the page asked for nothing but itself, and complained of nothing', async () => {
+      assert.deepEqual(await session.complaints(), []);
+      if (browserName === 'webkit') return; // its driver passes no requests back
       const { page, seen } = session;
       const others = seen.requests.filter((url) => url !== pathToFileURL(pagePath).href &&
-        !url.startsWith('blob:'));
+        url !== served && !url.startsWith('blob:'));
       assert.deepEqual(others, []);
-      assert.deepEqual(seen.complaints, []);
       const resources = await page.evaluate(() =>
         performance.getEntriesByType('resource').map((entry) => entry.name));
       assert.deepEqual(resources, []);
