@@ -30,12 +30,20 @@ try {
   await page.goto(pathToFileURL(path.resolve(pagePath)).href);
   const times = [];
   for (let i = 0; i < Number(runs); i++) {
-    await page.evaluate(() => { document.getElementById('result').hidden = true; });
+    // As a click on the control does: the same file chosen again is a new run.
+    await page.evaluate(() => {
+      document.getElementById('result').hidden = true;
+      document.getElementById('file').value = '';
+    });
     const input = await page.$('#file');
     const start = process.hrtime.bigint();
     await input.uploadFile(path.resolve(file));
-    await page.waitForFunction(() => !document.getElementById('result').hidden,
-      { timeout: 600_000, polling: 20 });
+    // Polled with evaluate: the page's policy forbids the eval that
+    // waitForFunction may use.
+    while (await page.evaluate(() => document.getElementById('result').hidden)) {
+      if (process.hrtime.bigint() - start > 600_000_000_000n) throw new Error('no report in 600 s');
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
     times.push(Number(process.hrtime.bigint() - start) / 1e9);
   }
   times.sort((a, b) => a - b);

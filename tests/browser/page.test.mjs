@@ -281,6 +281,67 @@ for (const browserName of engines) {
       assert.equal(clean.notices, null, 'no notice for a whole exam');
     });
 
+    test('spreadsheets and delimited text give the report of the same exam', async () => {
+      const fixtures = path.join(root, 'tests/browser/fixtures');
+      const at = (name) => path.join(fixtures, name);
+      const exam = native(at('exam-input.txt'));
+      const examText = fs.readFileSync(at('exam-input.txt'));
+      const tableText = () => session.evaluate(async () => {
+        const link = document.getElementById('table-download');
+        return document.getElementById('table').hidden ? null : link.exam.text();
+      });
+      const converted = [
+        ['exam.xlsx', 'exam-input.txt', 'Táblázat: 4 sor'],
+        ['exam.ods', 'exam-input.txt', 'Táblázat: 4 sor'],
+        ['header.xlsx', 'exam-input.txt', 'Táblázat: 4 sor, fejléc átugorva'],
+        ['header.ods', 'exam-input.txt', 'Táblázat: 4 sor, fejléc átugorva'],
+        ['twocolumns.xlsx', 'exam-input.txt', 'Táblázat: 4 sor'],
+        ['twocolumns.ods', 'exam-input.txt', 'Táblázat: 4 sor'],
+        ['emptycell.xlsx', 'emptycell-input.txt', 'Táblázat: 4 sor, 1 üres cella 0-nak véve (E2)'],
+        ['emptycell.ods', 'emptycell-input.txt', 'Táblázat: 4 sor, 1 üres cella 0-nak véve (E2)'],
+      ];
+      for (const [sheet, input, said] of converted) {
+        const got = await evaluateFile(session, at(sheet));
+        assert.deepEqual(got.report, native(at(input)).stdout, `${sheet}: report`);
+        assert.equal(await session.evaluate(() => document.getElementById('table-summary').textContent), said, sheet);
+        // The text offered as input.txt gives the same report to the console program.
+        const text = await tableText();
+        assert.equal(text, fs.readFileSync(at(input), 'utf8'), `${sheet}: input.txt`);
+        const offered = path.join(scratch, `offered-${browserName}.txt`);
+        fs.writeFileSync(offered, text);
+        assert.deepEqual(native(offered).stdout, got.report, `${sheet}: the console program's report`);
+      }
+      const refused = [
+        ['decimal.xlsx', /a\(z\) D3 cellában a\(z\) „9\.5” nem egész szám/],
+        ['decimal.ods', /a\(z\) D3 cellában a\(z\) „9\.5” nem egész szám/],
+        // The first row is taken for a header; the totals are the formulas' values.
+        ['totals.xlsx', /a\(z\) M2 cellában a\(z\) „50” fölösleges/],
+        ['totals.ods', /a\(z\) M2 cellában a\(z\) „50” fölösleges/],
+      ];
+      for (const [sheet, why] of refused) {
+        const got = await evaluateFile(session, at(sheet));
+        assert.match(got.error, why, sheet);
+        assert.equal(got.resultShown, false, `${sheet}: nothing was run`);
+      }
+      // Text with semicolons or commas: run as it is first, then as a table.
+      for (const file of ['exam-semicolon.csv', 'exam-comma.csv']) {
+        const first = await evaluateFile(session, at(file));
+        assert.equal(first.notices?.length, 1, `${file}: a notice`);
+        assert.equal(await session.evaluate(() => !document.getElementById('as-table-line').hidden), true, file);
+        // Clicked from the page's script: waiting for the run hides the report, and the button with it.
+        const got = await evaluateWith(session, () => session.evaluate(() => document.getElementById('as-table').click()));
+        assert.deepEqual(got.report, exam.stdout, `${file}: as a table`);
+        assert.equal(await tableText(), examText.toString('utf8'), `${file}: input.txt`);
+      }
+      // Tabs read right as they are, in windows-1250 or in UTF-16: no table needed.
+      const shown = (await evaluateFile(session, at('exam-input.txt'))).shown;
+      for (const file of ['exam-tab-1250.txt', 'exam-utf16.txt']) {
+        const got = await evaluateFile(session, at(file));
+        assert.equal(got.notices, null, `${file}: no notice`);
+        assert.equal(got.shown.replace('\uFEFF', ''), shown, `${file}: shown`);
+      }
+    });
+
     test('each name is shown from UTF-8, or else from windows-1250', async () => {
       // Éva in UTF-8; Őrs in windows-1250, where 0xD5 is Ő; any file name.
       const file = path.join(scratch, `vegyes kódolás ${browserName}.txt`);
