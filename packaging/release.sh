@@ -3,6 +3,7 @@
 #
 #   vizsga_<version>_{amd64,arm64,armhf,i386}.deb   Debian packages
 #   vizsga-<version>-win64.zip                      64-bit Windows
+#   vizsga-<version>-x64.msi                        its installer
 #   vizsga-<version>.html                           the page, for any browser
 #   vizsga-<version>.tar.gz                         the source (git archive)
 #   SHA256SUMS                                      their checksums
@@ -14,7 +15,8 @@
 #
 # Needs what the presets need: Debian's cross compilers and the target's
 # libraries through multiarch (libc6:arm64 and the like, for the packages'
-# dependencies), mingw-w64, emscripten and git.
+# dependencies), mingw-w64, emscripten and git; wixl, msitools and faketime
+# for the installer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,6 +43,13 @@ echo "== windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target package
 cp "build/windows/vizsga-${version}-win64.zip" "$out/"
+
+echo "== windows installer"
+# The installer holds the zip's files, byte for byte.
+unzipped=$(mktemp -d)
+cmake -E chdir "$unzipped" cmake -E tar xf "$PWD/$out/vizsga-${version}-win64.zip"
+packaging/msi.sh "$unzipped/vizsga-${version}-win64" "$version" "$out/vizsga-${version}-x64.msi"
+rm -rf "$unzipped"
 
 echo "== web"
 cmake --preset web >/dev/null

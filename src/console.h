@@ -48,10 +48,16 @@ void notice(std::initializer_list<Piece> pieces);
 // begins on a line of its own.
 void reportEnded() noexcept;
 
+// How many entrants a run read, and how many of them passed.
+struct Tally {
+    std::uint64_t entrants = 0;
+    std::uint64_t passed = 0;
+};
+
 // Hands the counts of the run to the page, which shows them above the
 // report; a terminal or a console is shown the report itself, so elsewhere
 // this does nothing.
-void tally(std::uint64_t entrants, std::uint64_t passed) noexcept;
+void tally(const Tally& counts) noexcept;
 
 } // namespace console
 

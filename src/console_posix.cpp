@@ -208,14 +208,13 @@ void reportEnded() noexcept
     reportLineOpen() = true;
 }
 
-void tally(std::uint64_t entrants, std::uint64_t passed) noexcept
+void tally(const Tally& counts) noexcept
 {
 #ifdef __EMSCRIPTEN__
     // Counts beyond 2^53 lose their last digits: no file holds so many.
-    handTallyToPage(static_cast<double>(entrants), static_cast<double>(passed));
+    handTallyToPage(static_cast<double>(counts.entrants), static_cast<double>(counts.passed));
 #else
-    static_cast<void>(entrants);
-    static_cast<void>(passed);
+    static_cast<void>(counts);
 #endif
 }
 

@@ -238,10 +238,9 @@ void reportEnded() noexcept
     reportLineOpen() = true;
 }
 
-void tally(std::uint64_t entrants, std::uint64_t passed) noexcept
+void tally(const Tally& counts) noexcept
 {
-    static_cast<void>(entrants); // only the page shows the counts
-    static_cast<void>(passed);
+    static_cast<void>(counts); // only the page shows the counts
 }
 
 } // namespace console

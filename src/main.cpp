@@ -67,14 +67,8 @@ void list(const Gorpa& g)
     std::cout.flush();
 }
 
-// How many entrants were read and how many of them passed.
-struct Tally {
-    std::uint64_t entrants = 0;
-    std::uint64_t passed = 0;
-};
-
 // Counts the entrant, and lists it if it passed.
-void evaluate(const Gorpa& g, Tally& tally)
+void evaluate(const Gorpa& g, console::Tally& tally)
 {
     ++tally.entrants;
     if (sikeres(g.pontok)) {
@@ -198,7 +192,7 @@ int main()
     // replaces it only with a strictly greater total, so the earliest of
     // equal totals wins. With no record at all the winner's name is empty.
     Gorpa elem;
-    Tally tally;
+    console::Tally tally;
     t.first();
     if (!t.end()) {
         elem = t.current();
@@ -215,7 +209,7 @@ int main()
         }
     }
     std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
-    console::tally(tally.entrants, tally.passed);
+    console::tally(tally);
 
     return exitStatus(t);
 }
