@@ -6,7 +6,9 @@
 // - its name is words joined by single spaces, and its chip number is not
 //   negative (it is made of decimal digits);
 // - the sequence ends, after no more records than the input has bytes;
-// - after the end, the end lasts and the last record stays current.
+// - after the end, the end lasts and the last record stays current;
+// - the end has a reason, whose text is at most 40 bytes, and only a file
+//   with no record ends as empty or as whitespace.
 
 #include "seqinfile.h"
 
@@ -108,5 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(t.end(), "the end lasts");
     require(sameRecord(t.current(), last), "the last record stays current");
     require(!t.readError(), "a regular file reads without error");
+    const Ending& why = t.ending();
+    require(why.kind != Ending::Kind::notYet, "the end has a reason");
+    require(why.text.size() <= Ending::mostText, "the reason's text is at most 40 bytes");
+    require((why.kind == Ending::Kind::emptyFile || why.kind == Ending::Kind::onlyWhitespace) ==
+                (records == 0 && why.kind != Ending::Kind::endInName),
+            "an empty file, or one of whitespace, and only such a file, has no record");
     return 0;
 }

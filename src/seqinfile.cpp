@@ -135,11 +135,14 @@ std::string shortened(std::string text, bool& cut)
 {
     cut = text.size() > Ending::mostText;
     if (cut) {
+        // A UTF-8 character is at most four bytes; more continuation bytes
+        // in a row are no UTF-8, and are cut where the limit is.
+        constexpr std::size_t longestCharacter = 4;
         std::size_t size = Ending::mostText;
-        while (size > 0 && utf8::isContinuation(text[size])) {
+        while (size > Ending::mostText - longestCharacter + 1 && utf8::isContinuation(text[size])) {
             --size;
         }
-        text.resize(size);
+        text.resize(utf8::isContinuation(text[size]) ? Ending::mostText : size);
     }
     return text;
 }
@@ -352,18 +355,22 @@ void SeqInFile::read()
     if (x.fail()) {
         explainFailedNumber();
     }
+    delivered = true;
 }
 
 void SeqInFile::endAt(Ending::Kind kind, const std::string& text)
 {
     why.kind = kind;
-    // The mark that begins a file is no name word that a person wrote.
-    const bool marked = kind != Ending::Kind::notANumber && kind != Ending::Kind::outOfRange &&
+    // The mark that begins a file is no name word that a person wrote; it
+    // can begin only the first record's name.
+    const bool marked = !delivered && kind != Ending::Kind::notANumber &&
+                        kind != Ending::Kind::outOfRange &&
                         text.compare(0, utf8Mark.size(), utf8Mark) == 0;
-    why.text = shortened(marked ? text.substr(utf8Mark.size()) : text, why.textCut);
-    if (kind == Ending::Kind::endInName && why.text.empty()) {
+    const std::string shown = marked ? text.substr(utf8Mark.size()) : text;
+    if (kind == Ending::Kind::endInName && shown.empty()) {
         why.kind = Ending::Kind::emptyFile; // a mark alone
     }
+    why.text = shortened(shown, why.textCut);
 }
 
 // A task number of the record just read could not be read. The stream

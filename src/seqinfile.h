@@ -151,7 +151,8 @@ private:
     CFileStream x;
     Gorpa e;
     Status st = abnorm;
-    bool begun = false; // a word has been read
+    bool begun = false;     // a word has been read
+    bool delivered = false; // a record has been delivered
     Ending why;
 
     void read();

@@ -414,6 +414,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Kov\xC3\xA1"
                    "cs Anna;201;2;5;1;1;1;1;1;1;1;1;1;1",
                    true},
+        // Found by the fuzzer: bytes that only look like the middle of UTF-8
+        // characters, or like a mark after a record, are words.
+        EndingCase{"ContinuationBytesAreWords",
+                   record + std::string(50, '\x88'),
+                   Kind::endInName,
+                   std::string(40, '\x88'),
+                   true},
+        EndingCase{
+            "MarkAfterARecordIsAWord", record + "\xEF\xBB\xBF", Kind::endInName, "\xEF\xBB\xBF"},
         EndingCase{"EndInNameAfterMark", "\xEF\xBB\xBFZoe Kiss", Kind::endInName, "Zoe Kiss"},
         EndingCase{"Utf16StopsInLine3",
                    utf16(u"\uFEFFA 1 1 1 1 1 1 1 1 1 1 1\r\nB 2 1 1 1 1 1 1 1 1 1 1\r\n"
