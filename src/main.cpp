@@ -97,8 +97,19 @@ void tellWhatWasNotRead(const Ending& why)
     const Piece text{why.text, true};
     const Piece cut{why.textCut ? "\u2026" : ""};
     const std::string line = std::to_string(why.line);
-    const char* const unread = ", ezért a beolvasás itt véget ért; a fájl további részét a program "
-                               "nem értékelte.";
+    // Where reading stopped at a word: its line, the word, what is wrong
+    // with it, and what to do.
+    const auto stoppedAt = [&](const char* wrong, const char* advice) {
+        console::notice({{"Figyelem: az input.txt "},
+                         {line},
+                         {". sorában a(z) „"},
+                         text,
+                         cut,
+                         {wrong},
+                         {", ezért a beolvasás itt véget ért; a fájl további részét a program "
+                          "nem értékelte."},
+                         {advice}});
+    };
     switch (why.kind) {
     case Kind::notYet:
     case Kind::endOfFile:
@@ -111,24 +122,11 @@ void tellWhatWasNotRead(const Ending& why)
                           "sortöréseket."}});
         return;
     case Kind::notANumber:
-        console::notice({{"Figyelem: az input.txt "},
-                         {line},
-                         {". sorában a(z) „"},
-                         text,
-                         cut,
-                         {"” nem egész szám"},
-                         {unread},
-                         {" Minden feladathoz két egész szám tartozik: a szorzó és az eredmény."}});
+        stoppedAt("” nem egész szám",
+                  " Minden feladathoz két egész szám tartozik: a szorzó és az eredmény.");
         return;
     case Kind::outOfRange:
-        console::notice({{"Figyelem: az input.txt "},
-                         {line},
-                         {". sorában a(z) „"},
-                         text,
-                         cut,
-                         {"” nem fér bele a megengedett tartományba (-2147483648-tól "
-                          "2147483647-ig)"},
-                         {unread}});
+        stoppedAt("” nem fér bele a megengedett tartományba (-2147483648-tól 2147483647-ig)", "");
         return;
     case Kind::endInNumbers:
         console::notice({{"Figyelem: az input.txt a(z) „"},

@@ -310,14 +310,14 @@ void SeqInFile::read()
     std::string word;
     if (!(x >> word)) {
         st = abnorm;
+        // A word read without a record after it has set the reason already.
         if (why.kind == Ending::Kind::notYet) {
-            why.kind = begun                       ? Ending::Kind::endOfFile
+            why.kind = delivered                   ? Ending::Kind::endOfFile
                        : x.buffer().readAnything() ? Ending::Kind::onlyWhitespace
                                                    : Ending::Kind::emptyFile;
         }
         return;
     }
-    begun = true;
 
     // The name is every word before the first all-digit one, the chip number.
     // A file that ends inside a name holds no further record; the record

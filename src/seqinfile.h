@@ -100,7 +100,6 @@ public:
     [[nodiscard]] bool readFailed() const { return bad() || buf.readFailed(); }
 
     [[nodiscard]] CFileBuf& buffer() { return buf; }
-    [[nodiscard]] const CFileBuf& buffer() const { return buf; }
 
 private:
     CFileBuf buf;
@@ -151,7 +150,6 @@ private:
     CFileStream x;
     Gorpa e;
     Status st = abnorm;
-    bool begun = false;     // a word has been read
     bool delivered = false; // a record has been delivered
     Ending why;
 
