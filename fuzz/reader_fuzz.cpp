@@ -26,20 +26,12 @@
 
 namespace {
 
-constexpr std::size_t taskCount = 5;
-
 void require(bool ok, const char* what)
 {
     if (!ok) {
         std::cerr << "reader broke its promise: " << what << '\n';
         std::abort();
     }
-}
-
-// The whitespace of the classic locale: space, \t, \n, \v, \f and \r.
-bool isWhitespace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool wellFormedName(const std::string& nev)
@@ -50,7 +42,8 @@ bool wellFormedName(const std::string& nev)
     if (nev.front() == ' ' || nev.back() == ' ' || nev.find("  ") != std::string::npos) {
         return false;
     }
-    return std::none_of(nev.begin(), nev.end(), [](char c) { return c != ' ' && isWhitespace(c); });
+    return std::none_of(
+        nev.begin(), nev.end(), [](char c) { return c != ' ' && textfile::isSpace(c); });
 }
 
 bool sameRecord(const Gorpa& a, const Gorpa& b)
@@ -102,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++records;
         require(records <= size, "no more records than bytes");
         last = t.current();
-        require(last.pontok.size() == taskCount, "five points per record");
+        require(last.pontok.size() == reader::taskCount, "five points per record");
         require(last.chipszam >= 0, "chip number not negative");
         require(wellFormedName(last.nev), "name words joined by single spaces");
     }
@@ -110,11 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(t.end(), "the end lasts");
     require(sameRecord(t.current(), last), "the last record stays current");
     require(!t.readError(), "a regular file reads without error");
-    const Ending& why = t.ending();
-    require(why.kind != Ending::Kind::notYet, "the end has a reason");
-    require(why.text.size() <= Ending::mostText, "the reason's text is at most 40 bytes");
-    require((why.kind == Ending::Kind::emptyFile || why.kind == Ending::Kind::onlyWhitespace) ==
-                (records == 0 && why.kind != Ending::Kind::endInName),
+    const reader::Ending& why = t.ending();
+    require(why.kind != reader::Ending::Kind::notYet, "the end has a reason");
+    require(why.text.size() <= reader::Ending::mostText, "the reason's text is at most 40 bytes");
+    require((why.kind == reader::Ending::Kind::emptyFile ||
+             why.kind == reader::Ending::Kind::onlyWhitespace) ==
+                (records == 0 && why.kind != reader::Ending::Kind::endInName),
             "an empty file, or one of whitespace, and only such a file, has no record");
     return 0;
 }

@@ -7,8 +7,9 @@
 // it stands for: the messages as such, and each line of the report decoded
 // from UTF-8 when it is valid UTF-8, else from the ANSI code page.
 //
-// The POSIX half (console_posix.cpp, also the page's) and the Windows half
-// (console_windows.cpp) each define all of this.
+// The shared part (console.cpp) holds what every platform keeps alike; one
+// platform part beside it, chosen by the build, knows its streams:
+// console_posix.cpp, console_windows.cpp or console_web.cpp (the page).
 #ifndef VIZSGA_CONSOLE_H
 #define VIZSGA_CONSOLE_H
 
@@ -54,10 +55,19 @@ struct Tally {
     std::uint64_t passed = 0;
 };
 
-// Hands the counts of the run to the page, which shows them above the
-// report; a terminal or a console is shown the report itself, so elsewhere
-// this does nothing.
-void tally(const Tally& counts) noexcept;
+// What a run found, as data: the page builds its summary from it, while a
+// terminal or a console is shown the report itself.
+struct Facts {
+    Tally counts;
+    std::string_view winner; // the winner's name, the bytes of the file
+    const char* ending = ""; // why reading stopped, by name (reader::nameOf)
+    std::uint64_t line = 0;  // the line of the word where it stopped; 0: none
+    std::string_view word;   // that word, or the name words, as the notice quotes them
+    bool wordCut = false;    // the word went on
+};
+
+// Hands the facts of the run to the page; elsewhere this does nothing.
+void facts(const Facts& found) noexcept;
 
 } // namespace console
 

@@ -1,6 +1,7 @@
 // The console on Windows: a console is known by GetConsoleMode, and shown
 // text goes to it in UTF-16, through WriteConsoleW.
-#include "console.h"
+#include "console_platform.h"
+#include "utf8.h"
 
 #include <windows.h>
 
@@ -15,20 +16,10 @@
 
 namespace console {
 
+using platform::Shown;
+using platform::streams;
+
 namespace {
-
-// How a stream shows what is written to it.
-enum class Shown {
-    bytes,          // a file or a pipe
-    windowsConsole, // a Windows console, written in UTF-16
-};
-
-struct Streams {
-    Shown out;
-    Shown err;
-};
-
-constexpr std::size_t messageRoom = 64; // the longest message, its line end and more
 
 HANDLE handleOf(Stream s)
 {
@@ -39,11 +30,6 @@ Shown shownOn(Stream s)
 {
     DWORD mode = 0;
     return GetConsoleMode(handleOf(s), &mode) != 0 ? Shown::windowsConsole : Shown::bytes;
-}
-
-Streams decide()
-{
-    return {shownOn(Stream::out), shownOn(Stream::err)};
 }
 
 bool writeConsole(HANDLE h, const wchar_t* text, std::size_t size)
@@ -115,8 +101,7 @@ protected:
         std::size_t from = 0;
         while (shown && from < pending.size()) {
             std::size_t to = std::min(pending.size(), from + piece);
-            while (to < pending.size() && to > from + 1 &&
-                   (static_cast<unsigned char>(pending[to]) & 0xC0U) == 0x80U) {
+            while (to < pending.size() && to > from + 1 && utf8::isContinuation(pending[to])) {
                 --to;
             }
             shown = show(pending.data() + from, static_cast<int>(to - from));
@@ -149,32 +134,27 @@ private:
     std::string pending;
 };
 
-// Decided once, on first use: what each stream is does not change during a run.
-const Streams& streams()
-{
-    static const Streams decided = decide();
-    return decided;
-}
-
-// Set once the report is written; cleared by the line end that ends it on
-// the console.
-bool& reportLineOpen() noexcept
-{
-    static bool open = false;
-    return open;
-}
-
 // Before a message on standard error: the line end that the report's last
 // line lacks, where that line shows on the same console (a process has one).
-void startLine(Stream where) noexcept
+void startLine() noexcept
 {
-    if (reportLineOpen() && where == Stream::err && streams().out == Shown::windowsConsole) {
-        static_cast<void>(writeConsole(handleOf(where), L"\r\n", 2));
+    if (platform::endReportLine()) {
+        static_cast<void>(writeConsole(handleOf(Stream::err), L"\r\n", 2));
     }
-    reportLineOpen() = false;
 }
 
 } // namespace
+
+namespace platform {
+
+Streams decide()
+{
+    const Shown out = shownOn(Stream::out);
+    const Shown err = shownOn(Stream::err);
+    return {out, err, out == Shown::windowsConsole && err == Shown::windowsConsole};
+}
+
+} // namespace platform
 
 void setUp()
 {
@@ -189,32 +169,24 @@ void setUp()
 void say(Stream where, const char* latin1) noexcept
 {
     const Shown shown = where == Stream::out ? streams().out : streams().err;
-    if (shown == Shown::windowsConsole) {
-        // ISO 8859-1 is the first 256 characters of Unicode.
-        std::array<wchar_t, messageRoom> text{};
-        std::size_t size = 0;
-        for (const char* c = latin1; *c != '\0' && size + 2 < text.size(); ++c) {
-            text[size++] = static_cast<wchar_t>(static_cast<unsigned char>(*c));
-        }
-        text[size++] = L'\r';
-        text[size++] = L'\n';
-        startLine(where);
-        static_cast<void>(writeConsole(handleOf(where), text.data(), size));
+    if (shown != Shown::windowsConsole) {
+        // A file or a pipe gets the single-byte text, with the line end that
+        // text mode writes.
+        platform::writeBytes(where, latin1, false);
         return;
     }
-    // A file or a pipe gets the single-byte text, with the line end that
-    // text mode writes.
-    std::array<char, messageRoom> text{};
+    // ISO 8859-1 is the first 256 characters of Unicode.
+    std::array<wchar_t, platform::messageRoom> text{};
     std::size_t size = 0;
-    for (const char* c = latin1; *c != '\0' && size + 1 < text.size(); ++c) {
-        text[size++] = *c;
+    for (const char* c = latin1; *c != '\0' && size + 2 < text.size(); ++c) {
+        text[size++] = static_cast<wchar_t>(static_cast<unsigned char>(*c));
     }
-    text[size++] = '\n';
-    if (where == Stream::out) {
-        std::cout.write(text.data(), static_cast<std::streamsize>(size));
-    } else {
-        static_cast<void>(std::fwrite(text.data(), 1, size, stderr));
+    text[size++] = L'\r';
+    text[size++] = L'\n';
+    if (where == Stream::err) {
+        startLine();
     }
+    static_cast<void>(writeConsole(handleOf(where), text.data(), size));
 }
 
 void notice(std::initializer_list<Piece> pieces)
@@ -229,18 +201,13 @@ void notice(std::initializer_list<Piece> pieces)
         }
     }
     text += L"\r\n";
-    startLine(Stream::err);
+    startLine();
     static_cast<void>(writeConsole(handleOf(Stream::err), text.data(), text.size()));
 }
 
-void reportEnded() noexcept
+void facts(const Facts& found) noexcept
 {
-    reportLineOpen() = true;
-}
-
-void tally(const Tally& counts) noexcept
-{
-    static_cast<void>(counts); // only the page shows the counts
+    static_cast<void>(found); // a console is shown the report itself
 }
 
 } // namespace console

@@ -6,6 +6,7 @@
 // memory ran out.
 
 #include "console.h"
+#include "int32.h"
 #include "seqinfile.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -37,8 +37,7 @@ std::int32_t pontszam(const std::vector<std::int32_t>& pontok)
     for (const std::int32_t p : pontok) {
         sum += p;
     }
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return int32::saturate(sum);
 }
 
 // The listing line: the name, one space, the chip number in decimal and a
@@ -90,9 +89,9 @@ void outOfMemory()
 // Tells a person who reads standard error what part of the file was not
 // evaluated, and why; a file or a pipe gets nothing (see console::notice).
 // A whole file read to its end gets no notice.
-void tellWhatWasNotRead(const Ending& why)
+void tellWhatWasNotRead(const reader::Ending& why)
 {
-    using Kind = Ending::Kind;
+    using Kind = reader::Ending::Kind;
     using console::Piece;
     const Piece text{why.text, true};
     const Piece cut{why.textCut ? "\u2026" : ""};
@@ -207,7 +206,8 @@ int main()
         }
     }
     std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
-    console::tally(tally);
+    const reader::Ending& why = t.ending();
+    console::facts({tally, elem.nev, reader::nameOf(why.kind), why.line, why.text, why.textCut});
 
     return exitStatus(t);
 }

@@ -3,8 +3,7 @@
 // reads files with 32-bit offsets fails here, and only when it runs
 // natively: an emulator opens files through the host's 64-bit calls.
 
-#include "process.h"
-#include "scratch.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -67,12 +64,6 @@ bool writeUntil(std::FILE* f, const std::string& text, std::uint64_t& at, std::u
     return true;
 }
 
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(LargeFile, EntrantsBeforeAcrossAndAfterTwoGiB)
 {
     if (std::getenv("VIZSGA_TEST_RUNNER") != nullptr) {
@@ -80,7 +71,7 @@ TEST(LargeFile, EntrantsBeforeAcrossAndAfterTwoGiB)
                         "32-bit program's faults would not show, and reading 2 GiB would take "
                         "minutes";
     }
-    const ScratchDir dir;
+    const harness::WorkDir dir;
     constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
     constexpr std::uint64_t beyond = 64 * mebibyte; // of the file after the mark
     constexpr std::uint64_t size = twoGiB + beyond;
@@ -108,23 +99,12 @@ TEST(LargeFile, EntrantsBeforeAcrossAndAfterTwoGiB)
     }
     ASSERT_EQ(fs::file_size(input), size);
 
-    Command how;
-    how.words = {VIZSGA_BINARY};
-    how.dir = dir.path();
-    how.out = dir.path() / "stdout";
-    how.err = dir.path() / "stderr";
-    ASSERT_EQ(runCommand(how), 0) << slurp(how.out) << slurp(how.err);
-    std::string expected = "A sikeres vizsgat tett gorpak:\nElso 1\nKozepso 2\nUtolso 3\n"
-                           "A legtobb pontot elert gorpa neve: Utolso";
-#ifdef _WIN32
-    std::string crlf;
-    for (const char c : expected) {
-        crlf += c == '\n' ? "\r\n" : std::string(1, c);
-    }
-    expected = crlf;
-#endif
-    EXPECT_EQ(slurp(how.out), expected);
-    EXPECT_EQ(slurp(how.err), "");
+    const harness::Outcome o = dir.run();
+    EXPECT_EQ(o.status, 0);
+    using harness::heading, harness::winner;
+    EXPECT_EQ(o.out,
+              harness::native(heading + "Elso 1\nKozepso 2\nUtolso 3\n" + winner + "Utolso"));
+    EXPECT_EQ(o.err, "");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using reader::Ending;
 
 constexpr std::int32_t maxInt = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t minInt = std::numeric_limits<std::int32_t>::min();
@@ -196,93 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "A 1 1 1 1 1 1 1 1 1 1 5abc",
                    {{"A", 1, {1, 1, 1, 1, 5}}}}),
     [](const testing::TestParamInfo<ReaderCase>& p) { return std::string(p.param.name); });
-
-struct DecodeCase {
-    const char* name;
-    std::string file;
-    std::string text; // what the stream reads from it
-};
-
-void PrintTo(const DecodeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class DecodeTest : public testing::TestWithParam<DecodeCase> {};
-
-TEST_P(DecodeTest, StreamReadsTheText)
-{
-    const DecodeCase& c = GetParam();
-    const TempFile file(c.file);
-    CFileStream x;
-    x.open(file.path());
-    const std::string text{std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(text, c.text);
-    EXPECT_FALSE(x.readFailed());
-}
-
-std::u16string withUnits(std::u16string text, std::initializer_list<char16_t> units)
-{
-    text.append(units);
-    return text;
-}
-
-// UTF-16 text past the size of one refill, with a surrogate pair as its
-// units number before, so that some pair is cut between two refills.
-DecodeCase longText(std::size_t before)
-{
-    const std::u16string text =
-        u"\uFEFF" + std::u16string(before, u'a') + u"\U0001F600" + std::u16string(before, u'b');
-    return {"LongText",
-            utf16(text, Endian::little),
-            "\xEF\xBB\xBF" + std::string(before, 'a') + "\xF0\x9F\x98\x80" +
-                std::string(before, 'b')};
-}
-
-const std::string mark8 = "\xEF\xBB\xBF";
-const std::string replacementChar = "\xEF\xBF\xBD";
-
-INSTANTIATE_TEST_SUITE_P(
-    Utf16, DecodeTest,
-    testing::Values(
-        DecodeCase{"Le",
-                   utf16(u"\uFEFFA\u00E9\u20AC 1", Endian::little),
-                   mark8 + "A\xC3\xA9\xE2\x82\xAC 1"},
-        DecodeCase{
-            "Be", utf16(u"\uFEFFA\u00E9\u20AC 1", Endian::big), mark8 + "A\xC3\xA9\xE2\x82\xAC 1"},
-        DecodeCase{"SurrogatePairIsOneCharacter",
-                   utf16(u"\uFEFF\U0001F600!", Endian::little),
-                   mark8 + "\xF0\x9F\x98\x80!"},
-        DecodeCase{
-            "UnpairedSurrogatesAreReplaced",
-            utf16(withUnits(u"\uFEFF",
-                            {u'a', 0xD800, u'b', 0xDC00, u'c', 0xDBFF, 0xDBFF, 0xDFFF, 0xD800}),
-                  Endian::little),
-            mark8 + "a" + replacementChar + "b" + replacementChar + "c" + replacementChar +
-                "\xF4\x8F\xBF\xBF" + replacementChar},
-        DecodeCase{"OddLastByteIsReplaced",
-                   utf16(u"\uFEFFab", Endian::big) + "c",
-                   mark8 + "ab" + replacementChar},
-        // On Windows these units must not read as a line end or the end of
-        // the file, as they would in text mode.
-        DecodeCase{"UnitsHoldingCrLfOrCtrlZ",
-                   utf16(u"\uFEFF\u0A0D\u1A00x", Endian::little),
-                   mark8 + "\xE0\xA8\x8D\xE1\xA8\x80x"},
-        DecodeCase{"MarkAlone", "\xFE\xFF", mark8}, DecodeCase{"OneByteIsNoMark", "\xFF", "\xFF"},
-        DecodeCase{"Utf8MarkAndLatin2AreBytes",
-                   "\xEF\xBB\xBF\xC1rp\xE1"
-                   "d \xF5",
-                   "\xEF\xBB\xBF\xC1rp\xE1"
-                   "d \xF5"},
-        DecodeCase{"MarkOnlyAtTheStart",
-                   "a\xFF\xFE"
-                   "b",
-                   "a\xFF\xFE"
-                   "b"},
-        longText(16381), longText(16382), longText(16383), longText(40000)),
-    [](const testing::TestParamInfo<DecodeCase>& p) {
-        return std::string(p.param.name) + std::to_string(p.index);
-    });
 
 // Why the sequence ended: what a person is told about the part of the file
 // that was not evaluated.

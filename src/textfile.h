@@ -1,0 +1,109 @@
+// The text layer under the record reader: a file's bytes as a stream of
+// text, with the line that each byte belongs to. A UTF-16 file is read as
+// the UTF-8 text that it holds; every other file byte for byte.
+#ifndef VIZSGA_TEXTFILE_H
+#define VIZSGA_TEXTFILE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <streambuf>
+#include <string>
+
+namespace textfile {
+
+// The whitespace of the classic locale, which separates the words of a
+// file: space, \t, \n, \v, \f and \r.
+constexpr bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The read side of a C stream opened in text mode, through a buffer of its
+// own. The C stream tells a failed read from the end of the file, which a
+// file buffer of the standard library does not do everywhere: some report a
+// failed read as the end.
+//
+// A file that begins with a UTF-16 byte-order mark (FF FE or FE FF) is read
+// as the text it holds, in UTF-8: the mark itself becomes EF BB BF, and an
+// unpaired surrogate or an odd last byte becomes U+FFFD. Every other file
+// is read byte for byte.
+class CFileBuf : public std::streambuf {
+public:
+    CFileBuf() = default;
+    CFileBuf(const CFileBuf&) = delete;
+    CFileBuf& operator=(const CFileBuf&) = delete;
+    CFileBuf(CFileBuf&&) = delete;
+    CFileBuf& operator=(CFileBuf&&) = delete;
+    ~CFileBuf() override;
+
+    bool open(const std::string& fname);
+    [[nodiscard]] bool readFailed() const { return file != nullptr && std::ferror(file) != 0; }
+
+    // True once the file has given any byte.
+    [[nodiscard]] bool readAnything() const { return anything; }
+    // The line of the text (1-based) that the next byte read belongs to.
+    [[nodiscard]] std::uint64_t line() const;
+    // The bytes just read that are not whitespace, up to the next byte read:
+    // the start of the word that it belongs to. At most `lookBehind` bytes
+    // are kept from one refill to the next.
+    [[nodiscard]] std::string wordBefore() const;
+
+    static constexpr std::size_t lookBehind = 64;
+
+protected:
+    int_type underflow() override;
+
+private:
+    enum class Encoding { unknown, bytes, utf16le, utf16be };
+
+    static constexpr std::size_t bufferSize = std::size_t{1} << 16;
+    // Each two bytes of UTF-16 give at most three of UTF-8, so one refill of
+    // this many bytes, and what is carried over, always fits the buffer.
+    static constexpr std::size_t rawSize = bufferSize / 2;
+
+    std::size_t readBytes(char* to, std::size_t room);
+    std::size_t firstRefill(char* to);
+    std::size_t decodeRefill(char* to);
+
+    std::FILE* file = nullptr; // owned: closed by the destructor
+    Encoding encoding = Encoding::unknown;
+    bool anything = false;
+    // The line ends of the text before the fresh bytes of the get area.
+    std::uint64_t lineEnds = 0;
+    // The last bytes of the previous refill, then the fresh ones.
+    std::array<char, lookBehind + bufferSize> buffer{};
+
+    // UTF-16 only: the bytes read but not yet decoded (an odd last byte), and
+    // a high surrogate waiting for its low half; 0 is none.
+    std::array<char, rawSize> raw{};
+    std::size_t carried = 0;
+    std::uint32_t highSurrogate = 0;
+};
+
+// An input stream over a CFileBuf: the standard formatted extractions, with
+// failbit set when the file cannot be opened, as an ifstream does.
+class CFileStream : public std::istream {
+public:
+    CFileStream() : std::istream(&buf) {}
+
+    void open(const std::string& fname)
+    {
+        if (!buf.open(fname)) {
+            setstate(std::ios::failbit);
+        }
+    }
+    // True when a read of the file failed, as opposed to meeting its end.
+    [[nodiscard]] bool readFailed() const { return bad() || buf.readFailed(); }
+
+    [[nodiscard]] CFileBuf& buffer() { return buf; }
+
+private:
+    CFileBuf buf;
+};
+
+} // namespace textfile
+
+#endif

@@ -1,0 +1,109 @@
+// Runs every case of tests/cases: one folder each, holding the input.txt
+// that the program reads (or a note that there is none, or that it is a
+// folder), the standard output that it writes (stdout, with line feeds;
+// stdout.windows where Windows differs), its exit status, and the notice
+// that a person reading standard error on a UTF-8 terminal is shown, if
+// any. A file or a pipe is shown no notice.
+
+#include "harness.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using harness::native, harness::onWindows, harness::Outcome, harness::slurp, harness::WorkDir;
+
+struct Case {
+    std::string name;
+    fs::path folder;
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<Case> allCases()
+{
+    std::vector<Case> cases;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(VIZSGA_CASES, error)) {
+        if (entry.is_directory()) {
+            cases.push_back({entry.path().filename().string(), entry.path()});
+        }
+    }
+    std::sort(
+        cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
+    return cases;
+}
+
+class CaseTest : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        const fs::path& folder = GetParam().folder;
+        if (fs::exists(folder / "input.txt")) {
+            dir.writeInput(slurp(folder / "input.txt"));
+        } else if (fs::exists(folder / "input-is-a-folder")) {
+            fs::create_directory(dir.path() / "input.txt");
+        } else {
+            ASSERT_TRUE(fs::exists(folder / "no-input"))
+                << folder << " holds no input.txt, nor a note of why";
+        }
+        const fs::path windows = folder / "stdout.windows";
+        out = native(slurp(onWindows && fs::exists(windows) ? windows : folder / "stdout"));
+        status = std::stoi(slurp(folder / "status"));
+        notice = slurp(folder / "notice"); // empty when there is none
+    }
+
+    WorkDir dir;
+    std::string out;
+    int status = 0;
+    std::string notice;
+};
+
+TEST_P(CaseTest, WritesItsReport)
+{
+    const Outcome o = dir.run();
+    EXPECT_EQ(o.out, out);
+    EXPECT_EQ(o.status, status);
+    EXPECT_EQ(o.err, "");
+}
+
+TEST_P(CaseTest, TellsATerminalWhatWasNotRead)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
+    }
+    Command how;
+    how.output = Output::pipe;
+    how.errorOnTerminal = true;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const Outcome o = dir.run(how);
+    EXPECT_EQ(o.out, out);
+    EXPECT_EQ(o.status, status);
+    EXPECT_EQ(o.err, notice);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<Case>& p) {
+                             std::string name = p.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+// A folder of no cases would pass every test above by running none.
+TEST(Cases, AreThere)
+{
+    EXPECT_FALSE(allCases().empty()) << "no case in " << VIZSGA_CASES;
+}
+
+} // namespace
