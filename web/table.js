@@ -131,21 +131,6 @@ function errorText(error) {
 
 // Delimited text.
 
-// The text of a file's bytes: UTF-8 with or without its mark, UTF-16 with
-// its mark, else windows-1250.
-function decodeText(bytes) {
-  if (bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF) {
-    return new TextDecoder('utf-8').decode(bytes.subarray(3));
-  }
-  if (bytes[0] === 0xFF && bytes[1] === 0xFE) return new TextDecoder('utf-16le').decode(bytes.subarray(2));
-  if (bytes[0] === 0xFE && bytes[1] === 0xFF) return new TextDecoder('utf-16be').decode(bytes.subarray(2));
-  try {
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-  } catch (e) {
-    return new TextDecoder('windows-1250').decode(bytes);
-  }
-}
-
 // The fields of each line, split on the delimiter, with fields quoted as in
 // RFC 4180: "a ""b""" is a "b", and a quoted field may hold the delimiter
 // and line ends.
@@ -394,7 +379,7 @@ async function spreadsheetRows(bytes) {
 }
 
 return {
-  columnName, toExam, describe, errorText, decodeText, splitDelimited, delimitedRows, isZip,
+  columnName, toExam, describe, errorText, splitDelimited, delimitedRows, isZip,
   spreadsheetRows,
 };
 })();

@@ -2,16 +2,11 @@
 // of delimited text, under node: no browser is needed for them.
 
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import vm from 'node:vm';
 
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-// The page's script, run as the page runs it; its last value is the module.
-const table = new vm.Script(`${fs.readFileSync(path.join(root, 'web/table.js'), 'utf8')}\nVizsgaTable`)
-  .runInThisContext();
+import { webModule } from './web-module.mjs';
+
+const table = webModule('table.js', 'VizsgaTable');
 
 // Rows of cell texts, numbered from 1, with their references.
 function rows(...texts) {
@@ -97,17 +92,4 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
   }
   // A quoted field's line ends do not move the next row's number.
   assert.deepEqual(table.delimitedRows('"a\nb";1\nc;2\n').rows.map((r) => r.cells[1].ref), ['B1', 'B3']);
-});
-
-test('text is decoded from UTF-8, UTF-16 with its mark, or else windows-1250', () => {
-  const cases = [
-    [[0xEF, 0xBB, 0xBF, 0xC5, 0x91], 'ő'],
-    [[0xC5, 0x91], 'ő'],
-    [[0xFF, 0xFE, 0x51, 0x01], 'ő'],
-    [[0xFE, 0xFF, 0x01, 0x51], 'ő'],
-    [[0xF5], 'ő'],
-  ];
-  for (const [bytes, text] of cases) {
-    assert.equal(table.decodeText(new Uint8Array(bytes)), text, bytes.join(' '));
-  }
 });

@@ -1,0 +1,53 @@
+// The worker's collector: every byte that the program writes, whatever the
+// writes' sizes, with the first lines and the last one kept and the line
+// ends counted.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { webModule } from './web-module.mjs';
+
+const { Collector, SHOWN_LINES, CHUNK } = webModule('collector.js', 'VizsgaCollector');
+const text = (bytes) => Buffer.from(bytes).toString('latin1');
+const all = (collector) => text(Buffer.concat(collector.all().map((b) => new Uint8Array(b))));
+
+// A report of that many listing lines, written in pieces of the given size.
+function collect(lines, pieceSize) {
+  const report = Buffer.from(`H\n${Array.from({ length: lines }, (_, i) => `N${i} ${i}\n`).join('')}W: N0`);
+  const collector = new Collector(true);
+  for (let at = 0; at < report.length; at += pieceSize) {
+    collector.add(new Uint8Array(report.subarray(at, at + pieceSize)));
+  }
+  return { report: report.toString('latin1'), collector };
+}
+
+test('every byte, the line ends, the first lines and the last line, whatever the pieces', () => {
+  for (const lines of [0, 3, SHOWN_LINES, SHOWN_LINES + 5]) {
+    for (const pieceSize of [1, 7, 4096, 1 << 22]) {
+      const { report, collector } = collect(lines, pieceSize);
+      const where = `${lines} lines in pieces of ${pieceSize}`;
+      assert.equal(all(collector), report, where);
+      assert.equal(collector.lineEnds, lines + 1, where);
+      assert.equal(text(collector.last), 'W: N0', where);
+      // The heading and the first lines whole; all of a shorter report.
+      const heldLines = report.split('\n').slice(0, SHOWN_LINES + 1);
+      const head = lines >= SHOWN_LINES ? heldLines.join('\n') + '\n' : report;
+      assert.equal(text(collector.head), head, where);
+    }
+  }
+});
+
+test('a write that ends with a line end leaves no last line', () => {
+  const collector = new Collector(true);
+  collector.add(new Uint8Array(Buffer.from('H\nW: ab')));
+  collector.add(new Uint8Array(Buffer.from('\n')));
+  assert.equal(text(collector.last), '');
+});
+
+test('bytes beyond one chunk go into chunks of their own', () => {
+  const collector = new Collector(false);
+  collector.add(new Uint8Array(CHUNK + 3).fill(0x61));
+  const buffers = collector.all();
+  assert.deepEqual(buffers.map((b) => b.byteLength), [CHUNK, 3]);
+  assert.equal(collector.head.length, 0);
+});

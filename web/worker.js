@@ -1,0 +1,145 @@
+// Runs in the worker, before the program: gives the chosen file to the
+// program as its input.txt, collects what it writes and what it hands over
+// as data, and reports back. Every failure ends as a message to the page,
+// never as silence.
+'use strict';
+// The program's script defines globals of its own (run, among others), so
+// all of this stays inside one function; Module is what the program reads.
+var Module = (() => {
+// The program's loader would try to fetch its own embedded WebAssembly,
+// which the page's policy forbids as it forbids every request; without
+// fetch it decodes it in place.
+self.fetch = undefined;
+
+// Emscripten's error number for an input/output error (WASI's EIO).
+const EIO = 29;
+
+let failed = false;
+function fail(error) {
+  if (failed) return;
+  failed = true;
+  const name = error && error.name ? error.name : 'Error';
+  const message = error && error.message ? error.message : String(error);
+  postMessage({ failed: { name, message } });
+  close();
+}
+self.addEventListener('error', (event) => { event.preventDefault(); fail(event.error || event.message); });
+self.addEventListener('unhandledrejection', (event) => { event.preventDefault(); fail(event.reason); });
+
+const { Collector, concat } = VizsgaCollector;
+
+// Whether this engine lets the worker read the chosen file: WebKit refuses
+// every Blob read in a worker made from a blob: URL on a page opened from
+// disk, and so does any engine once the file has gone.
+function canRead(file) {
+  try {
+    new FileReaderSync().readAsArrayBuffer(file.slice(0, Math.min(file.size, 1)));
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// The run: the job once the page has sent it, and what the program hands
+// over besides its output.
+const state = { ready: false, job: null, exitStatus: 0, facts: null, notices: [] };
+onmessage = (event) => { state.job = event.data; if (state.ready) start(state.job); };
+
+function start(job) {
+  try {
+    if (!job.bytes && job.file.size > 0 && !canRead(job.file)) {
+      postMessage({ needBytes: true });
+      return;
+    }
+    run(job);
+  } catch (e) {
+    fail(e);
+  }
+}
+
+function run(job) {
+  const FS = Module.FS; // set by the program once it is loaded
+  const out = new Collector(true);
+  const err = new Collector(false);
+  // Each output a device of its own, which receives whole buffers.
+  [[1, '/dev/report', out], [2, '/dev/messages', err]].forEach(([fd, path, collector], i) => {
+    const device = FS.makedev(64, i);
+    FS.registerDevice(device, {
+      open() {},
+      close() {},
+      write(stream, buffer, offset, length) {
+        collector.add(buffer.subarray(offset, offset + length));
+        return length;
+      },
+    });
+    FS.mkdev(path, device);
+    FS.close(FS.getStream(fd));
+    if (FS.open(path, 'w').fd !== fd) throw new Error('standard stream ' + fd);
+  });
+
+  FS.mkdir('/exam');
+  let size = 0;
+  if (job.bytes) {
+    // Read by the page: the bytes become the file, without a copy.
+    FS.writeFile('/exam/input.txt', new Uint8Array(job.bytes), { canOwn: true });
+    size = job.bytes.byteLength;
+  } else {
+    // Read where it is, as the program asks for it, in bounded memory.
+    FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'input.txt', data: job.file }] }, '/exam');
+    size = job.file.size;
+  }
+  // Each read reports how far it got. A file that can no longer be read
+  // (moved, deleted, changed) is a read error, as on disk.
+  let reported = 0;
+  for (const fs of [FS.filesystems.WORKERFS, FS.filesystems.MEMFS]) {
+    const read = fs.stream_ops.read;
+    fs.stream_ops.read = function (stream, buffer, offset, length, position) {
+      let got;
+      try {
+        got = read.call(this, stream, buffer, offset, length, position);
+      } catch (e) {
+        if (e instanceof FS.ErrnoError) throw e;
+        throw new FS.ErrnoError(EIO);
+      }
+      const now = Date.now();
+      if (now - reported > 100) {
+        reported = now;
+        postMessage({ progress: position + got, size });
+      }
+      return got;
+    };
+  }
+  FS.chdir('/exam');
+
+  try {
+    Module.callMain([]);
+  } catch (e) {
+    // The program's exit ends here too; anything else is a fault.
+    if (!(e && e.name === 'ExitStatus')) throw e;
+  }
+  const report = out.all();
+  postMessage({
+    done: true,
+    status: state.exitStatus,
+    facts: state.facts,
+    notices: state.notices,
+    report,
+    head: out.head,
+    lineEnds: out.lineEnds,
+    last: out.last,
+    messages: concat(err.all().map((b) => new Uint8Array(b))),
+  }, report);
+}
+
+return {
+  noInitialRun: true,
+  onRuntimeInitialized() { state.ready = true; if (state.job) start(state.job); },
+  onExit(status) { state.exitStatus = status; },
+  // What the run found, and each notice for a person, as the program hands them over.
+  onFacts(facts) { state.facts = facts; },
+  onNotice(bytes) { state.notices.push(bytes); },
+  onAbort(what) { fail({ name: 'Abort', message: String(what) }); },
+  print() {},
+  printErr() {},
+};
+})();
