@@ -1,8 +1,10 @@
 // vizsga.html in Chromium, Firefox and WebKit, opened from file:// as a user
-// would open it, with the browsers' default settings. Each exam file is
-// chosen in the page; the downloaded report must be the bytes that the
-// native program writes on Linux, the exit status must be the same, and the
-// page must make no request at all.
+// would open it, with the browsers' default settings. Each case of
+// tests/cases is chosen in the page: the downloaded report must be its
+// standard output's bytes, the status its status, the notices shown its
+// notice. Spreadsheets and other files give the report that the native
+// program writes on Linux of the same exam, and the page must make no
+// request at all.
 //
 //   VIZSGA_PAGE    the page (default: build/web/vizsga.html)
 //   VIZSGA_NATIVE  the Linux program, the oracle (default: build/dev/vizsga)
@@ -21,25 +23,28 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { createRequire } from 'node:module';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { pathToFileURL } from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
+import { HEADING, WINNER, loadCases, root } from '../cases.mjs';
+import { webModule } from '../node/web-module.mjs';
 import { miniBrowser, WebKitPage } from './webkit.mjs';
 
 const require = createRequire(import.meta.url);
-const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const decode = webModule('decode.js', 'VizsgaDecode');
 const pagePath = path.resolve(process.env.VIZSGA_PAGE || path.join(root, 'build/web/vizsga.html'));
 const nativePath = path.resolve(process.env.VIZSGA_NATIVE || path.join(root, 'build/dev/vizsga'));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_browser_'));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 
-const HEADING = 'A sikeres vizsgat tett gorpak:';
-const WINNER = 'A legtobb pontot elert gorpa neve: ';
 const EXAMPLE_SUMMARY = '12 vizsgázó, ebből 8 sikeres. Legtöbb pont: Horvath Zsofia.';
 // The longest wait of any test, and more: a protocol call that takes longer
 // ends the whole run.
 const LONGEST = 300_000;
+// All of one browser's tests: past this the suite fails, and its browser is
+// ended, rather than wait for a browser that is gone.
+const SUITE_LIMIT = 20 * 60_000;
 
 function onPath(...names) {
   for (const dir of (process.env.PATH || '').split(path.delimiter)) {
@@ -58,15 +63,6 @@ function native(file) {
   const run = spawnSync(nativePath, [], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
   assert.equal(run.error, undefined, `${nativePath} runs`);
   return { stdout: run.stdout, status: run.status };
-}
-
-// Every exam of the seed corpus (the inputs of the test tables) and the
-// bundled example.
-function exams() {
-  const corpus = path.join(root, 'fuzz/corpus');
-  const files = fs.readdirSync(corpus).sort().map((name) => path.join(corpus, name));
-  files.push(path.join(root, 'examples/input.txt'));
-  return files.map((file) => ({ name: path.basename(file), file, ...native(file) }));
 }
 
 function launchOptions(browser) {
@@ -142,7 +138,15 @@ async function openPage(browserName) {
     upload: async (file) => (await page.$('#file')).uploadFile(file),
     click: (selector) => page.click(selector),
     complaints: async () => seen.complaints,
-    close: () => browser.close(),
+    // A browser that hangs or has crashed is ended all the same.
+    close: async () => {
+      const started = browser.process();
+      try {
+        await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10_000))]);
+      } finally {
+        started?.kill('SIGKILL');
+      }
+    },
   };
 }
 
@@ -182,8 +186,7 @@ function ended() {
 // The downloaded report's bytes, as a string of one character each, which
 // crosses to the test far more cheaply than an array of numbers.
 async function reportBytes() {
-  const link = document.getElementById('download');
-  const bytes = new Uint8Array(await link.report.arrayBuffer());
+  const bytes = new Uint8Array(await VizsgaPage.downloads().report.arrayBuffer());
   let report = '';
   for (let at = 0; at < bytes.length; at += 0x8000) {
     report += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
@@ -225,23 +228,26 @@ for (const browserName of engines) {
   const puppeteerOnly = browserName === 'webkit' ? 'axe is loaded into the page through puppeteer' : false;
   const chromiumOnly = browserName !== 'chrome' ? 'needs Chromium\'s emulation of screens and media' : false;
 
-  describe(`vizsga.html in ${engineName[browserName]}`, { skip: missing }, () => {
+  describe(`vizsga.html in ${engineName[browserName]}`, { skip: missing, timeout: SUITE_LIMIT }, () => {
     let session;
     let served = null; // the page's address over http, once it was served
     before(async () => { session = await openPage(browserName); });
     after(async () => { await session?.close(); });
 
-    test('every exam gives the native program\'s bytes and status', async () => {
-      for (const exam of exams()) {
-        const got = await evaluateFile(session, exam.file);
-        assert.deepEqual(got.report, exam.stdout, `${exam.name}: downloaded report`);
-        if (exam.status === 0) {
-          assert.equal(got.error, '', `${exam.name}: no error`);
-          assert.match(got.summary, /vizsgázó/, `${exam.name}: summary`);
+    test('every case gives its report, its status and its notice', async () => {
+      // A page is always given a file: the cases without one are the console's.
+      for (const c of loadCases().filter((each) => each.input !== null)) {
+        const got = await evaluateFile(session, c.inputPath);
+        assert.deepEqual(got.report, c.stdout, `${c.name}: downloaded report`);
+        if (c.status === 0) {
+          assert.equal(got.error, '', `${c.name}: no error`);
+          assert.match(got.summary, /vizsgázó/, `${c.name}: summary`);
         } else {
-          assert.match(got.error, new RegExp(`kilépési állapot: ${exam.status}\\)`), exam.name);
+          assert.match(got.error, new RegExp(`kilépési állapot: ${c.status}\\)`), c.name);
         }
-        assert.equal(got.downloadName, `vizsgaeredmeny-${exam.name.replace(/\.[^.]*$/, '')}.txt`);
+        assert.deepEqual(got.notices, c.notice === null ? null : [decode.message(c.notice)],
+          `${c.name}: notices`);
+        assert.equal(got.downloadName, 'vizsgaeredmeny-input.txt');
       }
     });
 
@@ -287,8 +293,8 @@ for (const browserName of engines) {
       const exam = native(at('exam-input.txt'));
       const examText = fs.readFileSync(at('exam-input.txt'));
       const tableText = () => session.evaluate(async () => {
-        const link = document.getElementById('table-download');
-        return document.getElementById('table').hidden ? null : link.exam.text();
+              const { exam } = VizsgaPage.downloads();
+        return exam ? exam.text() : null;
       });
       const converted = [
         ['exam.xlsx', 'exam-input.txt', 'Táblázat: 4 sor'],

@@ -32,17 +32,34 @@ function freePort() {
 }
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+// One WebDriver call; a driver that does not answer within it has lost its
+// browser, and the call fails instead of waiting on.
+const CALL_LIMIT = 120_000;
+
+// Every driver started, and with it its browser (each in a process group of
+// its own), is ended when this process exits, however it exits.
+const started = new Set();
+function endGroup(child) {
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch (e) {
+    // Already gone.
+  }
+  started.delete(child);
+}
+process.on('exit', () => { for (const child of started) endGroup(child); });
 
 // One MiniBrowser window with its driver, and the calls the tests make.
 export class WebKitPage {
   static async launch(driverPath) {
     const port = await freePort();
-    const driver = spawn(driverPath, [`--port=${port}`], { stdio: 'ignore' });
+    const driver = spawn(driverPath, [`--port=${port}`], { stdio: 'ignore', detached: true });
+    started.add(driver);
     const page = new WebKitPage(driver, `http://127.0.0.1:${port}`);
     // The driver takes a moment to listen.
     for (let tries = 0; ; tries++) {
       try {
-        await fetch(`${page.base}/status`);
+        await fetch(`${page.base}/status`, { signal: AbortSignal.timeout(2_000) });
         break;
       } catch (e) {
         if (tries > 100) throw new Error('WebKitWebDriver does not answer');
@@ -69,9 +86,10 @@ export class WebKitPage {
     this.session = null;
   }
 
-  async call(method, path, body) {
+  async call(method, path, body, limit = CALL_LIMIT) {
     const response = await fetch(this.base + path, {
       method,
+      signal: AbortSignal.timeout(limit),
       headers: { 'content-type': 'application/json; charset=utf-8' },
       body: body === undefined ? undefined : JSON.stringify(body),
     });
@@ -112,9 +130,9 @@ export class WebKitPage {
 
   async close() {
     try {
-      if (this.session) await this.call('DELETE', this.session);
+      if (this.session) await this.call('DELETE', this.session, undefined, 10_000);
     } finally {
-      this.driver.kill();
+      endGroup(this.driver);
     }
   }
 }
