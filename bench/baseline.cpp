@@ -4,21 +4,22 @@
 
 #include "seqinfile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-// Five tasks, a multiplier and a result each.
-constexpr int taskNumbers = 10;
+// A multiplier and a result for each task.
+constexpr std::size_t taskNumbers = 2 * reader::taskCount;
 
 int main()
 {
-    CFileStream x;
+    textfile::CFileStream x;
     x.open("input.txt");
     std::string word;
     std::int32_t number = 0;
     while (x >> word) {
         if (isNonNegativeNumber(word)) {
-            for (int i = 0; i < taskNumbers; ++i) {
+            for (std::size_t i = 0; i < taskNumbers; ++i) {
                 x >> number;
             }
         }

@@ -8,7 +8,10 @@
 // same bytes on every machine: the generator and its use are fixed here
 // rather than left to the library's distributions.
 
+#include "seqinfile.h"
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +31,6 @@ constexpr std::array<const char*, 16> givenNames = {
     "Maria", "Bence", "Reka", "Janos", "Katalin", "Zoltan", "Dora", "Krisztian"};
 // clang-format on
 
-constexpr int taskCount = 5;
 constexpr unsigned chipNumbers = 999999; // chip numbers are 1 to this
 constexpr unsigned maxMultiplier = 4;
 constexpr unsigned maxResult = 20;
@@ -52,7 +54,7 @@ public:
         }
         line += ' ';
         line += std::to_string(1 + below(chipNumbers));
-        for (int task = 0; task < taskCount; ++task) {
+        for (std::size_t task = 0; task < reader::taskCount; ++task) {
             const unsigned multiplier = 1 + below(maxMultiplier);
             const bool zero = !allPass && below(zeroResultOdds) == 0;
             const unsigned result = zero ? 0 : 1 + below(maxResult);

@@ -16,7 +16,11 @@ namespace platform {
 namespace {
 
 // Set once the report is written; cleared by the first message after it.
-bool reportLineOpen = false;
+bool& reportLineOpen() noexcept
+{
+    static bool open = false;
+    return open;
+}
 
 // The program's text without its accents, for a terminal that may not show
 // them: each letter of Hungarian as its base letter, the quotation marks as
@@ -56,7 +60,7 @@ const Streams& streams()
 
 bool endReportLine() noexcept
 {
-    const bool open = std::exchange(reportLineOpen, false);
+    const bool open = std::exchange(reportLineOpen(), false);
     return open && streams().sameTerminal;
 }
 
@@ -103,7 +107,7 @@ std::string noticeText(std::initializer_list<Piece> pieces, bool accents)
 
 void reportEnded() noexcept
 {
-    platform::reportLineOpen = true;
+    platform::reportLineOpen() = true;
 }
 
 } // namespace console

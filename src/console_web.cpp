@@ -4,36 +4,15 @@
 // them (under node) the notices go to standard error, in UTF-8.
 #include "console_platform.h"
 
-#include <emscripten.h>
-
 #include <cstdio>
 #include <string>
 
-namespace {
-
-// The hooks' bodies are JavaScript, kept as written. The first returns
-// whether the page took the notice.
-// clang-format off
-EM_JS(int, handNoticeToPage, (const char* text, double size), {
-    if (!Module.onNotice) return 0;
-    const from = text >>> 0;
-    Module.onNotice(HEAPU8.slice(from, from + size));
-    return 1;
-});
-
-EM_JS(void, handFactsToPage, (double entrants, double passed, const char* winner,
-                              double winnerSize, const char* ending, double line,
-                              const char* word, double wordSize, int wordCut), {
-    if (!Module.onFacts) return;
-    const bytes = (at, size) => HEAPU8.slice(at >>> 0, (at >>> 0) + size);
-    Module.onFacts({
-        entrants, passed, winner: bytes(winner, winnerSize), ending: UTF8ToString(ending),
-        line, word: bytes(word, wordSize), wordCut: wordCut !== 0,
-    });
-});
-// clang-format on
-
-} // namespace
+// The page's hooks, in JavaScript (web/hooks.js). The first returns whether
+// the page took the notice.
+extern "C" int vizsga_hand_notice(const char* text, double size);
+extern "C" void vizsga_hand_facts(double entrants, double passed, const char* winner,
+                                  double winnerSize, const char* ending, double line,
+                                  const char* word, double wordSize, int wordCut);
 
 namespace console {
 
@@ -59,7 +38,7 @@ void say(Stream where, const char* latin1) noexcept
 void notice(std::initializer_list<Piece> pieces)
 {
     const std::string text = platform::noticeText(pieces, true);
-    if (handNoticeToPage(text.data(), static_cast<double>(text.size() - 1)) == 0) {
+    if (vizsga_hand_notice(text.data(), static_cast<double>(text.size() - 1)) == 0) {
         static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
     }
 }
@@ -68,15 +47,15 @@ void facts(const Facts& found) noexcept
 {
     // Counts and sizes beyond 2^53 would lose their last digits: no file
     // holds so many.
-    handFactsToPage(static_cast<double>(found.counts.entrants),
-                    static_cast<double>(found.counts.passed),
-                    found.winner.data(),
-                    static_cast<double>(found.winner.size()),
-                    found.ending,
-                    static_cast<double>(found.line),
-                    found.word.data(),
-                    static_cast<double>(found.word.size()),
-                    found.wordCut ? 1 : 0);
+    vizsga_hand_facts(static_cast<double>(found.counts.entrants),
+                      static_cast<double>(found.counts.passed),
+                      found.winner.data(),
+                      static_cast<double>(found.winner.size()),
+                      found.ending,
+                      static_cast<double>(found.line),
+                      found.word.data(),
+                      static_cast<double>(found.word.size()),
+                      found.wordCut ? 1 : 0);
 }
 
 } // namespace console

@@ -45,36 +45,44 @@ std::vector<Case> allCases()
     return cases;
 }
 
-class CaseTest : public testing::TestWithParam<Case> {
-protected:
-    void SetUp() override
-    {
-        const fs::path& folder = GetParam().folder;
-        if (fs::exists(folder / "input.txt")) {
-            dir.writeInput(slurp(folder / "input.txt"));
-        } else if (fs::exists(folder / "input-is-a-folder")) {
-            fs::create_directory(dir.path() / "input.txt");
-        } else {
-            ASSERT_TRUE(fs::exists(folder / "no-input"))
-                << folder << " holds no input.txt, nor a note of why";
-        }
-        const fs::path windows = folder / "stdout.windows";
-        out = native(slurp(onWindows && fs::exists(windows) ? windows : folder / "stdout"));
-        status = std::stoi(slurp(folder / "status"));
-        notice = slurp(folder / "notice"); // empty when there is none
-    }
-
-    WorkDir dir;
+// What a run of the case must give.
+struct Expected {
     std::string out;
     int status = 0;
-    std::string notice;
+    std::string notice; // empty when there is none
 };
+
+Expected expectedOf(const Case& c)
+{
+    const fs::path windows = c.folder / "stdout.windows";
+    return {native(slurp(onWindows && fs::exists(windows) ? windows : c.folder / "stdout")),
+            std::stoi(slurp(c.folder / "status")),
+            slurp(c.folder / "notice")};
+}
+
+// The case's input.txt in the directory, or its folder, or none.
+void prepare(const Case& c, const WorkDir& dir)
+{
+    if (fs::exists(c.folder / "input.txt")) {
+        dir.writeInput(slurp(c.folder / "input.txt"));
+    } else if (fs::exists(c.folder / "input-is-a-folder")) {
+        fs::create_directory(dir.path() / "input.txt");
+    } else {
+        ASSERT_TRUE(fs::exists(c.folder / "no-input"))
+            << c.folder << " holds no input.txt, nor a note of why";
+    }
+}
+
+class CaseTest : public testing::TestWithParam<Case> {};
 
 TEST_P(CaseTest, WritesItsReport)
 {
+    const WorkDir dir;
+    prepare(GetParam(), dir);
+    const Expected want = expectedOf(GetParam());
     const Outcome o = dir.run();
-    EXPECT_EQ(o.out, out);
-    EXPECT_EQ(o.status, status);
+    EXPECT_EQ(o.out, want.out);
+    EXPECT_EQ(o.status, want.status);
     EXPECT_EQ(o.err, "");
 }
 
@@ -83,14 +91,17 @@ TEST_P(CaseTest, TellsATerminalWhatWasNotRead)
     if (onWindows) {
         GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
     }
+    const WorkDir dir;
+    prepare(GetParam(), dir);
+    const Expected want = expectedOf(GetParam());
     Command how;
     how.output = Output::pipe;
     how.errorOnTerminal = true;
     how.environment = {"LC_ALL=C.UTF-8"};
     const Outcome o = dir.run(how);
-    EXPECT_EQ(o.out, out);
-    EXPECT_EQ(o.status, status);
-    EXPECT_EQ(o.err, notice);
+    EXPECT_EQ(o.out, want.out);
+    EXPECT_EQ(o.status, want.status);
+    EXPECT_EQ(o.err, want.notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, testing::ValuesIn(allCases()),
