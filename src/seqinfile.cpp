@@ -5,6 +5,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -179,26 +180,18 @@ void SeqInFile::explainFailedNumber()
 
 const char* reader::nameOf(Ending::Kind kind)
 {
-    using Kind = Ending::Kind;
-    switch (kind) {
-    case Kind::notYet:
-        return "notYet";
-    case Kind::endOfFile:
-        return "endOfFile";
-    case Kind::emptyFile:
-        return "emptyFile";
-    case Kind::onlyWhitespace:
-        return "onlyWhitespace";
-    case Kind::notANumber:
-        return "notANumber";
-    case Kind::outOfRange:
-        return "outOfRange";
-    case Kind::endInNumbers:
-        return "endInNumbers";
-    case Kind::endInName:
-        return "endInName";
-    }
-    return "notYet";
+    // In the order of the kinds.
+    constexpr std::array<const char*, 8> names = {
+        "notYet",
+        "endOfFile",
+        "emptyFile",
+        "onlyWhitespace",
+        "notANumber",
+        "outOfRange",
+        "endInNumbers",
+        "endInName",
+    };
+    return names.at(static_cast<std::size_t>(kind));
 }
 
 bool isNonNegativeNumber(const std::string& str)

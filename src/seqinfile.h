@@ -28,6 +28,7 @@ constexpr std::size_t taskCount = 5;
 // Why the sequence ended, as far as the file shows it. A read error is not
 // among these: the stream tells it (SeqInFile::readError).
 struct Ending {
+    // nameOf(Kind) names them in this order.
     enum class Kind {
         notYet,         // the sequence has not ended
         endOfFile,      // after a whole record: all of the file was read
