@@ -8,7 +8,10 @@
 // - the sequence ends, after no more records than the input has bytes;
 // - after the end, the end lasts and the last record stays current;
 // - the end has a reason, whose text is at most 40 bytes, and only a file
-//   with no record ends as empty or as whitespace.
+//   with no record ends as empty or as whitespace;
+// - where the end names a record, that record began on a line, no later
+//   than the word where reading stopped; a name joined from several lines
+//   has a line and at most 40 bytes of text.
 
 #include "seqinfile.h"
 
@@ -110,5 +113,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              why.kind == reader::Ending::Kind::onlyWhitespace) ==
                 (records == 0 && why.kind != reader::Ending::Kind::endInName),
             "an empty file, or one of whitespace, and only such a file, has no record");
+    using Kind = reader::Ending::Kind;
+    const bool namesARecord = why.kind == Kind::notANumber || why.kind == Kind::outOfRange ||
+                              why.kind == Kind::endInNumbers || why.kind == Kind::endInName;
+    require(!namesARecord || why.recordLine >= 1, "a record named by the end began on a line");
+    require(why.name.size() <= reader::Ending::mostText, "the record's name is at most 40 bytes");
+    require((why.kind != Kind::notANumber && why.kind != Kind::outOfRange) ||
+                why.line >= why.recordLine,
+            "reading stopped no earlier than the record began");
+    const reader::Joined& joined = t.joined();
+    require(joined.text.size() <= reader::Ending::mostText, "a joined name is at most 40 bytes");
+    require((joined.line == 0) == joined.text.empty(), "a joined name, and only one, has words");
     return 0;
 }

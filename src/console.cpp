@@ -22,34 +22,6 @@ bool& reportLineOpen() noexcept
     return open;
 }
 
-// The program's text without its accents, for a terminal that may not show
-// them: each letter of Hungarian as its base letter, the quotation marks as
-// ", the ellipsis as three dots.
-std::string withoutAccents(std::string_view text)
-{
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 22> plainForms = {{
-        {"á", "a"},  {"é", "e"},  {"í", "i"},   {"ó", "o"}, {"ö", "o"}, {"ő", "o"},
-        {"ú", "u"},  {"ü", "u"},  {"ű", "u"},   {"Á", "A"}, {"É", "E"}, {"Í", "I"},
-        {"Ó", "O"},  {"Ö", "O"},  {"Ő", "O"},   {"Ú", "U"}, {"Ü", "U"}, {"Ű", "U"},
-        {"„", "\""}, {"”", "\""}, {"…", "..."}, {"–", "-"},
-    }};
-    std::string plain;
-    while (!text.empty()) {
-        std::size_t taken = 1;
-        std::string_view shown = text.substr(0, 1);
-        for (const auto& [accented, base] : plainForms) {
-            if (text.compare(0, accented.size(), accented) == 0) {
-                taken = accented.size();
-                shown = base;
-                break;
-            }
-        }
-        plain += shown;
-        text.remove_prefix(taken);
-    }
-    return plain;
-}
-
 } // namespace
 
 const Streams& streams()
@@ -64,40 +36,68 @@ bool endReportLine() noexcept
     return open && streams().sameTerminal;
 }
 
-void writeBytes(Stream where, const char* latin1, bool inUtf8) noexcept
+charset::Target targetOf(Shown shown) noexcept
 {
-    // ISO 8859-1 is the first 256 characters of Unicode, each at most two
-    // bytes in UTF-8.
-    std::array<char, 2 * messageRoom> text{};
-    char* const to = text.data();
-    std::size_t size = 0;
-    for (const char* c = latin1; *c != '\0' && size + 3 < text.size(); ++c) {
-        if (inUtf8) {
-            size = utf8::put(static_cast<unsigned char>(*c), to, size);
-        } else {
-            to[size++] = *c;
-        }
+    switch (shown) {
+    case Shown::latin2Terminal:
+        return charset::Target::latin2;
+    case Shown::plainTerminal:
+        return charset::Target::ascii;
+    case Shown::bytes:
+    case Shown::utf8Terminal:
+    case Shown::windowsConsole:
+        break;
     }
-    to[size++] = '\n';
-    if (where == Stream::out) {
-        std::cout.write(text.data(), static_cast<std::streamsize>(size));
-    } else {
-        if (endReportLine()) {
-            static_cast<void>(std::fputc('\n', stderr));
-        }
-        static_cast<void>(std::fwrite(text.data(), 1, size, stderr));
-    }
+    return charset::Target::utf8;
 }
 
-std::string noticeText(std::initializer_list<Piece> pieces, bool accents)
+std::size_t encodeMessage(const char* latin1, Shown shown, Message& to) noexcept
 {
+    // ISO 8859-1 is the first 256 characters of Unicode, each at most two
+    // bytes in UTF-8, and at most three in its plain form.
+    std::size_t size = 0;
+    for (const char* c = latin1; *c != '\0' && size + 4 < to.size(); ++c) {
+        const char32_t character = static_cast<unsigned char>(*c);
+        switch (shown) {
+        case Shown::utf8Terminal:
+            size = utf8::put(character, to.data(), size);
+            break;
+        case Shown::latin2Terminal:
+            to.at(size++) = charset::latin2Byte(character);
+            break;
+        case Shown::plainTerminal:
+            for (const char plain : charset::plainForm(character)) {
+                to.at(size++) = plain;
+            }
+            break;
+        case Shown::bytes:
+        case Shown::windowsConsole:
+            to.at(size++) = *c;
+            break;
+        }
+    }
+    to.at(size++) = '\n';
+    return size;
+}
+
+void writeMessage(Stream where, const char* text, std::size_t size) noexcept
+{
+    if (where == Stream::out) {
+        std::cout.write(text, static_cast<std::streamsize>(size));
+        return;
+    }
+    if (endReportLine()) {
+        static_cast<void>(std::fputc('\n', stderr));
+    }
+    static_cast<void>(std::fwrite(text, 1, size, stderr));
+}
+
+std::string noticeText(std::initializer_list<Piece> pieces, Shown shown)
+{
+    const charset::Target target = targetOf(shown);
     std::string text;
     for (const Piece& piece : pieces) {
-        if (piece.fromFile || accents) {
-            text += piece.text;
-        } else {
-            text += withoutAccents(piece.text);
-        }
+        text += charset::shown(piece.text, target);
     }
     text += '\n';
     return text;

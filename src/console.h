@@ -64,7 +64,14 @@ struct Facts {
     std::uint64_t line = 0;  // the line of the word where it stopped; 0: none
     std::string_view word;   // that word, or the name words, as the notice quotes them
     bool wordCut = false;    // the word went on
+    // The line where the first name made of the words of more than one line
+    // began (a header row, most often); 0: none was.
+    std::uint64_t joinedLine = 0;
 };
+
+// Where a person reads how the program is used: the manual page, or on
+// Windows the README beside the program.
+std::string_view manual() noexcept;
 
 // Hands the facts of the run to the page; elsewhere this does nothing.
 void facts(const Facts& found) noexcept;

@@ -3,8 +3,10 @@
 #ifndef VIZSGA_CONSOLE_PLATFORM_H
 #define VIZSGA_CONSOLE_PLATFORM_H
 
+#include "charset.h"
 #include "console.h"
 
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -14,8 +16,9 @@ namespace console::platform {
 // How a stream shows what is written to it.
 enum class Shown {
     bytes,          // a file or a pipe
-    plainTerminal,  // a terminal of a character set other than UTF-8, or of none known
     utf8Terminal,   // a terminal whose character set is UTF-8, or the page
+    latin2Terminal, // a terminal whose character set is ISO 8859-2
+    plainTerminal,  // a terminal of any other character set, or of none known
     windowsConsole, // a Windows console, written in UTF-16
 };
 
@@ -34,18 +37,30 @@ Streams decide();
 // Decided once, on first use: what each stream is does not change during a run.
 const Streams& streams();
 
+// The character set of a terminal.
+charset::Target targetOf(Shown shown) noexcept;
+
 // True once, for the first message to standard error after the report,
 // when the report's last line, which has no line end, shows beside it:
 // the message must first end that line.
 bool endReportLine() noexcept;
 
-// Writes one of the program's own messages and a line end to a stream of
-// bytes: in UTF-8, or as the single bytes that it is made of.
-void writeBytes(Stream where, const char* latin1, bool inUtf8) noexcept;
+// Room for one of the program's own messages as any terminal shows it.
+using Message = std::array<char, 3 * messageRoom>;
 
-// A notice's text and its line end: the pieces from the file as they are,
-// the program's own text as it is or without its accents.
-std::string noticeText(std::initializer_list<Piece> pieces, bool accents);
+// One of the program's own messages and a line end as a stream shows it:
+// for a file or a pipe its single bytes, for a terminal in the terminal's
+// character set. Returns its size. Allocates nothing.
+std::size_t encodeMessage(const char* latin1, Shown shown, Message& to) noexcept;
+
+// Writes the message's bytes to standard output's stream, or to standard
+// error, after the line end that the report's last line lacks where it
+// shows beside it.
+void writeMessage(Stream where, const char* text, std::size_t size) noexcept;
+
+// A notice's text and its line end, as the terminal shows it: the program's
+// own text, and the pieces from the file read as names are.
+std::string noticeText(std::initializer_list<Piece> pieces, Shown shown);
 
 } // namespace console::platform
 

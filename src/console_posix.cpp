@@ -3,13 +3,17 @@
 #include "console_platform.h"
 
 #include <langinfo.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
-#include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <string>
+#include <string_view>
 #ifdef __APPLE__
 #include <xlocale.h>
 #endif
@@ -20,19 +24,86 @@ namespace platform {
 
 namespace {
 
-// The character set of the environment's locale (LC_ALL, else LC_CTYPE,
-// else LANG), looked up without changing the program's own locale.
-bool utf8Environment()
+// How a terminal of the environment's locale (LC_ALL, else LC_CTYPE, else
+// LANG) shows text, looked up without changing the program's own locale.
+Shown terminalOfEnvironment()
 {
     const locale_t environment = newlocale(LC_CTYPE_MASK, "", locale_t{});
     if (environment == locale_t{}) {
-        return false; // no such locale here: nothing is known of the terminal
+        return Shown::plainTerminal; // no such locale here: nothing is known of the terminal
     }
     const char* codeset = nl_langinfo_l(CODESET, environment);
-    const bool utf8 = codeset != nullptr &&
-                      (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    const auto is = [codeset](const char* name) {
+        return codeset != nullptr && strcasecmp(codeset, name) == 0;
+    };
+    const Shown shown = is("UTF-8") || is("utf8") ? Shown::utf8Terminal
+                        : is("ISO-8859-2") || is("ISO8859-2") || is("iso88592")
+                            ? Shown::latin2Terminal
+                            : Shown::plainTerminal;
     freelocale(environment);
-    return utf8;
+    return shown;
+}
+
+// Standard output's buffer on a terminal. The program flushes after each
+// line of the report, and each line is shown in the terminal's character
+// set: its name read from UTF-8 when its bytes are valid UTF-8, else from
+// windows-1250.
+class TerminalBuf : public std::streambuf {
+public:
+    explicit TerminalBuf(charset::Target shownIn) : target(shownIn) {}
+
+    // Writes text that is in the terminal's character set already, after
+    // what is pending.
+    bool writeShown(const char* text, std::size_t size)
+    {
+        return sync() == 0 && put(text, size) && std::fflush(stdout) == 0;
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending += traits_type::to_char_type(c);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        pending.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+    int sync() override
+    {
+        bool shown = true;
+        for (std::size_t from = 0; shown && from < pending.size();) {
+            const std::size_t end = pending.find('\n', from);
+            const std::size_t to = end == std::string::npos ? pending.size() : end + 1;
+            const std::string line =
+                charset::shown(std::string_view(pending).substr(from, to - from), target);
+            shown = put(line.data(), line.size());
+            from = to;
+        }
+        pending.clear();
+        return shown && std::fflush(stdout) == 0 ? 0 : -1;
+    }
+
+private:
+    static bool put(const char* text, std::size_t size)
+    {
+        return std::fwrite(text, 1, size, stdout) == size;
+    }
+
+    charset::Target target;
+    std::string pending;
+};
+
+// Standard output's buffer once it is set up for a terminal, else nullptr.
+TerminalBuf*& terminalOut()
+{
+    static TerminalBuf* buffer = nullptr;
+    return buffer;
 }
 
 bool sameDevice(int a, int b)
@@ -50,12 +121,10 @@ Streams decide()
     const bool outTerminal = isatty(STDOUT_FILENO) != 0;
     const bool errTerminal = isatty(STDERR_FILENO) != 0;
     // The locale is looked up only when a terminal is there to show it.
-    const bool utf8 = (outTerminal || errTerminal) && utf8Environment();
-    const auto shown = [utf8](bool terminal) {
-        return !terminal ? Shown::bytes : utf8 ? Shown::utf8Terminal : Shown::plainTerminal;
-    };
-    return {shown(outTerminal),
-            shown(errTerminal),
+    const Shown terminal =
+        outTerminal || errTerminal ? terminalOfEnvironment() : Shown::plainTerminal;
+    return {outTerminal ? terminal : Shown::bytes,
+            errTerminal ? terminal : Shown::bytes,
             outTerminal && errTerminal && sameDevice(STDOUT_FILENO, STDERR_FILENO)};
 }
 
@@ -66,13 +135,25 @@ using platform::streams;
 
 void setUp()
 {
-    static_cast<void>(streams()); // a terminal needs nothing more
+    if (streams().out != Shown::bytes) {
+        // Never destroyed: the stream is flushed once more at exit, after
+        // the objects of this program are gone.
+        platform::terminalOut() = new platform::TerminalBuf(platform::targetOf(streams().out));
+        std::cout.rdbuf(platform::terminalOut());
+    }
 }
 
 void say(Stream where, const char* latin1) noexcept
 {
     const Shown shown = where == Stream::out ? streams().out : streams().err;
-    platform::writeBytes(where, latin1, shown == Shown::utf8Terminal);
+    platform::Message text{};
+    const std::size_t size = platform::encodeMessage(latin1, shown, text);
+    if (where == Stream::out && platform::terminalOut() != nullptr) {
+        std::cout.flush();
+        static_cast<void>(platform::terminalOut()->writeShown(text.data(), size));
+    } else {
+        platform::writeMessage(where, text.data(), size);
+    }
 }
 
 void notice(std::initializer_list<Piece> pieces)
@@ -81,11 +162,16 @@ void notice(std::initializer_list<Piece> pieces)
     if (shown == Shown::bytes) {
         return;
     }
-    const std::string text = platform::noticeText(pieces, shown == Shown::utf8Terminal);
+    const std::string text = platform::noticeText(pieces, shown);
     if (platform::endReportLine()) {
         static_cast<void>(std::fputc('\n', stderr));
     }
     static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
+}
+
+std::string_view manual() noexcept
+{
+    return "a „man vizsga” parancs";
 }
 
 void facts(const Facts& found) noexcept

@@ -12,7 +12,8 @@
 extern "C" int vizsga_hand_notice(const char* text, double size);
 extern "C" void vizsga_hand_facts(double entrants, double passed, const char* winner,
                                   double winnerSize, const char* ending, double line,
-                                  const char* word, double wordSize, int wordCut);
+                                  const char* word, double wordSize, int wordCut,
+                                  double joinedLine);
 
 namespace console {
 
@@ -32,15 +33,24 @@ void setUp()
 
 void say(Stream where, const char* latin1) noexcept
 {
-    platform::writeBytes(where, latin1, where == Stream::err);
+    platform::Message text{};
+    const platform::Shown shown =
+        where == Stream::out ? platform::streams().out : platform::streams().err;
+    platform::writeMessage(where, text.data(), platform::encodeMessage(latin1, shown, text));
 }
 
 void notice(std::initializer_list<Piece> pieces)
 {
-    const std::string text = platform::noticeText(pieces, true);
+    // The page shows the notice as a UTF-8 terminal would.
+    const std::string text = platform::noticeText(pieces, platform::streams().err);
     if (vizsga_hand_notice(text.data(), static_cast<double>(text.size() - 1)) == 0) {
         static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
     }
+}
+
+std::string_view manual() noexcept
+{
+    return "a README"; // the page passes no argument
 }
 
 void facts(const Facts& found) noexcept
@@ -55,7 +65,8 @@ void facts(const Facts& found) noexcept
                       static_cast<double>(found.line),
                       found.word.data(),
                       static_cast<double>(found.word.size()),
-                      found.wordCut ? 1 : 0);
+                      found.wordCut ? 1 : 0,
+                      static_cast<double>(found.joinedLine));
 }
 
 } // namespace console

@@ -172,7 +172,8 @@ void say(Stream where, const char* latin1) noexcept
     if (shown != Shown::windowsConsole) {
         // A file or a pipe gets the single-byte text, with the line end that
         // text mode writes.
-        platform::writeBytes(where, latin1, false);
+        platform::Message text{};
+        platform::writeMessage(where, text.data(), platform::encodeMessage(latin1, shown, text));
         return;
     }
     // ISO 8859-1 is the first 256 characters of Unicode.
@@ -203,6 +204,11 @@ void notice(std::initializer_list<Piece> pieces)
     text += L"\r\n";
     startLine();
     static_cast<void>(writeConsole(handleOf(Stream::err), text.data(), text.size()));
+}
+
+std::string_view manual() noexcept
+{
+    return "a program mappájában álló README.md";
 }
 
 void facts(const Facts& found) noexcept

@@ -66,14 +66,16 @@ void list(const Gorpa& g)
     std::cout.flush();
 }
 
-// Counts the entrant, and lists it if it passed.
-void evaluate(const Gorpa& g, console::Tally& tally)
+// Counts the entrant, and lists it if it passed; true when it did.
+bool evaluate(const Gorpa& g, console::Tally& tally)
 {
     ++tally.entrants;
-    if (sikeres(g.pontok)) {
+    const bool passed = sikeres(g.pontok);
+    if (passed) {
         ++tally.passed;
         list(g);
     }
+    return passed;
 }
 
 // Called when an allocation fails, as for a name too long for memory: the
@@ -86,19 +88,49 @@ void outOfMemory()
     std::exit(2);
 }
 
+// What became of the last record evaluated: whether it was listed and
+// whether it was the best when the run ended.
+struct Verdict {
+    bool listed = false;
+    bool best = false;
+};
+
+// "az 1." or "a 2.": a number read aloud in Hungarian begins with a vowel
+// when it begins with 5 (öt), or with 1 in the places of egy, ezer and
+// egymillió.
+std::string ordinal(std::uint64_t n, bool capital)
+{
+    const std::string digits = std::to_string(n);
+    const bool vowel = digits[0] == '5' || (digits[0] == '1' && digits.size() % 3 == 1);
+    return std::string(capital ? "A" : "a") + (vowel ? "z " : " ") + digits + ".";
+}
+
 // Tells a person who reads standard error what part of the file was not
 // evaluated, and why; a file or a pipe gets nothing (see console::notice).
 // A whole file read to its end gets no notice.
-void tellWhatWasNotRead(const reader::Ending& why)
+void tellWhatWasNotRead(const reader::Ending& why, const Verdict& last)
 {
     using Kind = reader::Ending::Kind;
     using console::Piece;
     const Piece text{why.text, true};
-    const Piece cut{why.textCut ? "\u2026" : ""};
+    const Piece cut{why.textCut ? "…" : ""};
+    const Piece name{why.name, true};
+    const Piece nameCut{why.nameCut ? "…" : ""};
     const std::string line = std::to_string(why.line);
+    const std::string recordLine = ordinal(why.recordLine, true);
+    // What the last record's numbers, made up where the file gave none,
+    // made of it.
+    const Piece verdict{last.listed ? "a vizsgázó a sikeresek között szerepel"
+                                    : "a vizsgázó nem szerepel a sikeresek között"};
+    const Piece best{last.best ? ", és őt nevezte meg a program a legtöbb pontot elért vizsgázónak."
+                               : ", és nem őt nevezte meg a program a legtöbb pontot elért "
+                                 "vizsgázónak."};
     // Where reading stopped at a word: its line, the word, what is wrong
-    // with it, and what to do.
-    const auto stoppedAt = [&](const char* wrong, const char* advice) {
+    // with it, and what to do; where the word stands on a later line than
+    // its record began, that row was short; and what the record's made-up
+    // numbers made of it.
+    const auto stoppedAt = [&](const char* wrong, const char* advice, const char* madeUp) {
+        const bool shortRow = why.line > why.recordLine;
         console::notice({{"Figyelem: az input.txt "},
                          {line},
                          {". sorában a(z) „"},
@@ -107,7 +139,22 @@ void tellWhatWasNotRead(const reader::Ending& why)
                          {wrong},
                          {", ezért a beolvasás itt véget ért; a fájl további részét a program "
                           "nem értékelte."},
-                         {advice}});
+                         {advice},
+                         {shortRow ? " " : ""},
+                         {shortRow ? recordLine : ""},
+                         {shortRow ? " sorban kezdődő „" : ""},
+                         shortRow ? name : Piece{},
+                         shortRow ? nameCut : Piece{},
+                         {shortRow ? "” sorában kevesebb szám áll, mint amennyit a tizenkét oszlop "
+                                     "(név, chipszám és tíz feladatszám) megkíván; ezt többnyire "
+                                     "egy üres cella okozza."
+                                   : ""},
+                         {" „"},
+                         name,
+                         nameCut,
+                         {madeUp},
+                         verdict,
+                         best});
     };
     switch (why.kind) {
     case Kind::notYet:
@@ -122,21 +169,30 @@ void tellWhatWasNotRead(const reader::Ending& why)
         return;
     case Kind::notANumber:
         stoppedAt("” nem egész szám",
-                  " Minden feladathoz két egész szám tartozik: a szorzó és az eredmény.");
+                  " Minden feladathoz két egész szám tartozik: a szorzó és az eredmény.",
+                  "” pontjait a program a be nem olvasott számok helyén 0-val vagy az utoljára "
+                  "beolvasott számmal számolta ki, így ");
         return;
     case Kind::outOfRange:
-        stoppedAt("” nem fér bele a megengedett tartományba (-2147483648-tól 2147483647-ig)", "");
+        stoppedAt("” nem fér bele a megengedett tartományba (-2147483648-tól 2147483647-ig)",
+                  "",
+                  "” pontjait a program e szám helyén a tartomány határával, a be nem olvasott "
+                  "számok helyén 0-val vagy az utoljára beolvasott számmal számolta ki, így ");
         return;
     case Kind::endInNumbers:
         console::notice({{"Figyelem: az input.txt a(z) „"},
                          text,
                          cut,
                          {"” vizsgázó feladatainak számai közben véget ért; a hiányzó számok "
-                          "helyén a program az utoljára beolvasott értékkel számolt."}});
+                          "helyén a program az utoljára beolvasott értékkel számolt, így "},
+                         verdict,
+                         best});
         return;
     case Kind::endInName:
         const bool separated = why.text.find_first_of(",;") != std::string::npos;
-        console::notice({{"Figyelem: az input.txt végén álló „"},
+        console::notice({{"Figyelem: az input.txt "},
+                         {std::to_string(why.recordLine)},
+                         {". sorában kezdődő „"},
                          text,
                          cut,
                          {"” szövegből nem lett vizsgázó, mert nem követi chipszám. "},
@@ -148,11 +204,27 @@ void tellWhatWasNotRead(const reader::Ending& why)
     }
 }
 
+// A name made of the words of more than one line: a header or a title row
+// above the exam, read as the first entrant's name.
+void tellOfJoinedName(const reader::Joined& joined)
+{
+    if (joined.line == 0) {
+        return;
+    }
+    console::notice({{"Figyelem: az input.txt "},
+                     {std::to_string(joined.line)},
+                     {". sorától több sor szavai egyetlen névvé olvadtak össze: „"},
+                     {joined.text, true},
+                     {joined.textCut ? "…" : ""},
+                     {"”. Ha a fájlban fejléc- vagy címsor áll, törölje: a program a chipszámig "
+                      "minden szót a név részének olvas."}});
+}
+
 // The status that ends the run, with a message on standard error for each
 // failure that the report itself cannot show, and a notice for a person
 // when part of the file was not evaluated. The report is flushed first, so
 // that on a terminal the messages follow it.
-int exitStatus(const SeqInFile& t)
+int exitStatus(const SeqInFile& t, const Verdict& last)
 {
     const bool written = static_cast<bool>(std::cout.flush());
     console::reportEnded();
@@ -161,7 +233,8 @@ int exitStatus(const SeqInFile& t)
         console::say(console::Stream::err, "F\xE1jlolvas\xE1si hiba!");
         status = 2;
     } else {
-        tellWhatWasNotRead(t.ending());
+        tellOfJoinedName(t.joined());
+        tellWhatWasNotRead(t.ending(), last);
     }
     if (!written) {
         console::say(console::Stream::err, "\xCDr\xE1si hiba!");
@@ -172,7 +245,7 @@ int exitStatus(const SeqInFile& t)
 
 } // namespace
 
-int main()
+int main(int argc, char** /*argv*/)
 {
     // The C streams are never used, so the C++ ones need not keep in step
     // with them: each write then goes to the stream's own buffer instead of
@@ -182,6 +255,15 @@ int main()
     // What standard output and standard error are is decided here, once,
     // after the stream's own buffer is in place.
     console::setUp();
+    if (argc > 1) {
+        // The arguments stay ignored; a person who gave some is told so
+        // before the report, which is that of input.txt all the same.
+        console::notice({{"Figyelem: a program nem olvas parancssori argumentumot, a megadottakat "
+                          "figyelmen kívül hagyja: mindig a jelenlegi mappa input.txt fájlját "
+                          "értékeli ki. A használatát "},
+                         {console::manual()},
+                         {" írja le."}});
+    }
     SeqInFile t("input.txt");
     std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
 
@@ -190,16 +272,18 @@ int main()
     // equal totals wins. With no record at all the winner's name is empty.
     Gorpa elem;
     console::Tally tally;
+    Verdict last;
     t.first();
     if (!t.end()) {
         elem = t.current();
-        evaluate(elem, tally);
+        last = {evaluate(elem, tally), true};
         std::int32_t maximum = pontszam(elem.pontok);
         for (t.next(); !t.end(); t.next()) {
             Gorpa g = t.current();
-            evaluate(g, tally);
+            last.listed = evaluate(g, tally);
             const std::int32_t seged = pontszam(g.pontok);
-            if (maximum < seged) {
+            last.best = maximum < seged;
+            if (last.best) {
                 maximum = seged;
                 elem = std::move(g);
             }
@@ -207,7 +291,13 @@ int main()
     }
     std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
     const reader::Ending& why = t.ending();
-    console::facts({tally, elem.nev, reader::nameOf(why.kind), why.line, why.text, why.textCut});
+    console::facts({tally,
+                    elem.nev,
+                    reader::nameOf(why.kind),
+                    why.line,
+                    why.text,
+                    why.textCut,
+                    t.joined().line});
 
-    return exitStatus(t);
+    return exitStatus(t, last);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +64,44 @@ std::string shortened(std::string text, bool& cut)
 
 const std::string utf8Mark = "\xEF\xBB\xBF";
 
+// Tells a person why the file could not be opened: it is not in the
+// current folder, it is a folder, or it may not be read.
+void tellWhyNotOpened(const std::string& fname, bool folder, int error)
+{
+    std::error_code ignored;
+    const std::string here = std::filesystem::current_path(ignored).u8string();
+    const console::Piece file{fname, true};
+    const console::Piece place{here, true};
+    if (folder) {
+        console::notice({{"Figyelem: a jelenlegi mappában ("},
+                         place,
+                         {") az "},
+                         file,
+                         {" nem fájl, hanem mappa."}});
+    } else if (error == ENOENT) {
+        console::notice({{"Figyelem: a jelenlegi mappában ("},
+                         place,
+                         {") nincs "},
+                         file,
+                         {" nevű fájl. A program mindig a jelenlegi mappa "},
+                         file,
+                         {" fájlját értékeli ki: lépjen abba a mappába, ahol a fájl van, vagy "
+                          "másolja ide."}});
+    } else if (error == EACCES || error == EPERM) {
+        console::notice({{"Figyelem: a jelenlegi mappában ("},
+                         place,
+                         {") álló "},
+                         file,
+                         {" fájlra nincs olvasási jogosultság."}});
+    } else {
+        console::notice({{"Figyelem: a jelenlegi mappában ("},
+                         place,
+                         {") álló "},
+                         file,
+                         {" fájl nem nyitható meg olvasásra."}});
+    }
+}
+
 } // namespace
 
 SeqInFile::SeqInFile(const std::string& fname)
@@ -71,8 +110,10 @@ SeqInFile::SeqInFile(const std::string& fname)
     // A directory opens as a stream but cannot be read, so it counts as a
     // file that cannot be opened rather than as an empty exam.
     std::error_code ignored;
-    if (x.fail() || std::filesystem::is_directory(fname, ignored)) {
+    const bool folder = std::filesystem::is_directory(fname, ignored);
+    if (x.fail() || folder) {
         console::say(console::Stream::out, "F\xE1jlnyit\xE1si hiba!");
+        tellWhyNotOpened(fname, folder, x.buffer().openError());
         std::exit(1);
     }
 }
@@ -96,22 +137,33 @@ void SeqInFile::read()
     // delivered last stays current. So the new name is built behind the last
     // one, which stays whole until the chip number is found, and the name's
     // storage is reused from record to record.
+    // The record's first word is on the line where it begins. A line end
+    // between two of its name words joins the words of two lines.
+    textfile::CFileBuf& in = x.buffer();
+    in.mark();
     const std::size_t start = e.nev.size();
+    bool joinedLines = false;
     while (!isNonNegativeNumber(word)) {
         if (e.nev.size() > start) {
             e.nev += ' ';
         }
         e.nev += word;
+        const bool lineEnded = in.skipSpace();
         if (!(x >> word)) {
             endAt(Ending::Kind::endInName, e.nev.substr(start));
             e.nev.resize(start);
             st = abnorm;
             return;
         }
+        joinedLines = joinedLines || (lineEnded && !isNonNegativeNumber(word));
     }
 
     st = norm;
     e.nev.erase(0, start);
+    if (joinedLines && firstJoined.line == 0) {
+        firstJoined.line = in.markedLine();
+        firstJoined.text = shownText(e.nev, firstJoined.textCut);
+    }
     // All digits, so no locale, sign or base is involved.
     e.chipszam = int32::saturate(int32::decimalUpTo(word, int32::highest));
 
@@ -131,19 +183,30 @@ void SeqInFile::read()
     delivered = true;
 }
 
+// The text as a person is shown it: the mark that begins a file is no word
+// that a person wrote, and it can begin only the first record's name.
+std::string SeqInFile::shownText(const std::string& text, bool& cut) const
+{
+    const bool marked = !delivered && text.compare(0, utf8Mark.size(), utf8Mark) == 0;
+    return shortened(marked ? text.substr(utf8Mark.size()) : text, cut);
+}
+
 void SeqInFile::endAt(Ending::Kind kind, const std::string& text)
 {
+    using Kind = Ending::Kind;
     why.kind = kind;
-    // The mark that begins a file is no name word that a person wrote; it
-    // can begin only the first record's name.
-    const bool marked = !delivered && kind != Ending::Kind::notANumber &&
-                        kind != Ending::Kind::outOfRange &&
-                        text.compare(0, utf8Mark.size(), utf8Mark) == 0;
-    const std::string shown = marked ? text.substr(utf8Mark.size()) : text;
-    if (kind == Ending::Kind::endInName && shown.empty()) {
-        why.kind = Ending::Kind::emptyFile; // a mark alone
+    why.recordLine = x.buffer().markedLine();
+    if (kind == Kind::notANumber || kind == Kind::outOfRange) {
+        why.text = shortened(text, why.textCut); // a word of the numbers, never the mark
+    } else {
+        why.text = shownText(text, why.textCut);
     }
-    why.text = shortened(shown, why.textCut);
+    if (kind == Kind::endInName && why.text.empty()) {
+        why.kind = Kind::emptyFile; // a mark alone
+    }
+    if (kind != Kind::endInName) {
+        why.name = shownText(e.nev, why.nameCut);
+    }
 }
 
 // A task number of the record just read could not be read. The stream

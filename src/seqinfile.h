@@ -43,11 +43,26 @@ struct Ending {
 
     Kind kind = Kind::notYet;
     std::uint64_t line = 0; // notANumber, outOfRange: the line of the word, 1-based
+    // notANumber, outOfRange, endInNumbers, endInName: the line where the
+    // record began, or the name words that formed none.
+    std::uint64_t recordLine = 0;
+    // notANumber, outOfRange, endInNumbers: the name of that record, which
+    // was delivered with numbers that the file did not give.
+    std::string name;
+    bool nameCut = false;
     // notANumber, outOfRange: the word; endInName: the name words read since
     // the last record; endInNumbers: that record's name. At most mostText
     // bytes, cut before a UTF-8 character that would not fit.
     std::string text;
     bool textCut = false; // the text went on
+};
+
+// The first name made of the words of more than one line, as a header or
+// title row above the exam gives (line 0: none was).
+struct Joined {
+    std::uint64_t line = 0; // where the name began
+    std::string text;       // at most Ending::mostText bytes of it, as Ending::text
+    bool textCut = false;
 };
 
 // The kind's name as it stands above, for those that take it as data.
@@ -71,6 +86,8 @@ public:
     bool readError() const { return x.readFailed(); }
     // Why the sequence ended; notYet before the end.
     const reader::Ending& ending() const { return why; }
+    // The first name that ran over more than one line, so far.
+    const reader::Joined& joined() const { return firstJoined; }
 
 private:
     textfile::CFileStream x;
@@ -78,8 +95,10 @@ private:
     Status st = abnorm;
     bool delivered = false; // a record has been delivered
     reader::Ending why;
+    reader::Joined firstJoined;
 
     void read();
+    [[nodiscard]] std::string shownText(const std::string& text, bool& cut) const;
     void endAt(reader::Ending::Kind kind, const std::string& text);
     void explainFailedNumber();
 };

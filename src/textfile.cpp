@@ -3,6 +3,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -51,18 +52,25 @@ std::size_t decodeUnit(std::uint32_t unit, std::uint32_t& pending, char* to, std
     return utf8::put(low ? replacement : unit, to, size);
 }
 
-// The line ends in [from, to). memchr finds each with the C library's
-// fastest scan, which a plain loop over the bytes is not.
+// The line ends in [from, to): each CR, and each LF that no CR comes
+// before (from[-1] is the byte before from, or 0 at the start of the
+// file). memchr finds each with the C library's fastest scan, which a plain
+// loop over the bytes is not.
 std::uint64_t lineEndsIn(const char* from, const char* to)
 {
     std::uint64_t count = 0;
-    while (from < to) {
-        const void* found = std::memchr(from, '\n', static_cast<std::size_t>(to - from));
-        if (found == nullptr) {
+    for (const char* at = from; at < to; ++at, ++count) {
+        at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(to - at)));
+        if (at == nullptr) {
             break;
         }
-        from = static_cast<const char*>(found) + 1;
-        ++count;
+    }
+    for (const char* at = from; at < to; ++at) {
+        at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(to - at)));
+        if (at == nullptr) {
+            break;
+        }
+        count += at[-1] != '\r' ? 1 : 0;
     }
     return count;
 }
@@ -79,7 +87,9 @@ CFileBuf::~CFileBuf()
 
 bool CFileBuf::open(const std::string& fname)
 {
+    errno = 0;
     file = std::fopen(fname.c_str(), "r"); // NOLINT(cppcoreguidelines-owning-memory)
+    openErrno = file == nullptr ? errno : 0;
     // This buffer is the only one: each refill reads straight into it.
     return file != nullptr && std::setvbuf(file, nullptr, _IONBF, 0) == 0;
 }
@@ -92,8 +102,13 @@ CFileBuf::int_type CFileBuf::underflow()
     char* const fresh = buffer.data() + lookBehind;
     std::size_t kept = 0;
     if (egptr() != nullptr) {
-        // All of the get area has been read: its line ends are counted, and
-        // its last bytes stay in view before the new ones.
+        // All of the get area has been read: its line ends are counted, a
+        // place marked in it gets its line, and its last bytes stay in view
+        // before the new ones.
+        if (marked != nullptr) {
+            markLine = markedLine();
+            marked = nullptr;
+        }
         lineEnds += lineEndsIn(fresh, egptr());
         kept = std::min(lookBehind, static_cast<std::size_t>(egptr() - eback()));
         std::memmove(fresh - kept, egptr() - kept, kept);
@@ -124,6 +139,23 @@ std::uint64_t CFileBuf::line() const
     const char* const fresh = buffer.data() + lookBehind;
     const char* const next = gptr();
     return 1 + lineEnds + (next != nullptr ? lineEndsIn(fresh, next) : 0);
+}
+
+std::uint64_t CFileBuf::markedLine() const
+{
+    const char* const fresh = buffer.data() + lookBehind;
+    return marked == nullptr ? markLine : 1 + lineEnds + lineEndsIn(fresh, std::max(fresh, marked));
+}
+
+bool CFileBuf::skipSpace()
+{
+    bool lineEnded = false;
+    for (int_type c = sgetc();
+         !traits_type::eq_int_type(c, traits_type::eof()) && isSpace(traits_type::to_char_type(c));
+         c = snextc()) {
+        lineEnded = lineEnded || c == '\n' || c == '\r';
+    }
+    return lineEnded;
 }
 
 std::string CFileBuf::wordBefore() const

@@ -40,12 +40,22 @@ public:
     ~CFileBuf() override;
 
     bool open(const std::string& fname);
+    // Why the last open failed: the C library's errno, or 0.
+    [[nodiscard]] int openError() const { return openErrno; }
     [[nodiscard]] bool readFailed() const { return file != nullptr && std::ferror(file) != 0; }
 
     // True once the file has given any byte.
     [[nodiscard]] bool readAnything() const { return anything; }
-    // The line of the text (1-based) that the next byte read belongs to.
+    // The line of the text (1-based) that the next byte read belongs to. A
+    // line ends with CR LF, LF or a CR alone.
     [[nodiscard]] std::uint64_t line() const;
+    // Marks the place of the next byte read, whose line markedLine() tells
+    // later, after any number of refills.
+    void mark() { marked = gptr(); }
+    [[nodiscard]] std::uint64_t markedLine() const;
+    // Reads on over whitespace, up to the next byte that is not; true when
+    // a line ended in it.
+    bool skipSpace();
     // The bytes just read that are not whitespace, up to the next byte read:
     // the start of the word that it belongs to. At most `lookBehind` bytes
     // are kept from one refill to the next.
@@ -69,10 +79,15 @@ private:
     std::size_t decodeRefill(char* to);
 
     std::FILE* file = nullptr; // owned: closed by the destructor
+    int openErrno = 0;
     Encoding encoding = Encoding::unknown;
     bool anything = false;
     // The line ends of the text before the fresh bytes of the get area.
     std::uint64_t lineEnds = 0;
+    // The marked place while it is in the get area, else nullptr and its
+    // line in markLine.
+    const char* marked = nullptr;
+    std::uint64_t markLine = 1;
     // The last bytes of the previous refill, then the fresh ones.
     std::array<char, lookBehind + bufferSize> buffer{};
 

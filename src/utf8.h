@@ -1,13 +1,17 @@
-// UTF-8, as the reader writes the text of a UTF-16 file and the console
-// writes the program's messages.
+// UTF-8, as the reader writes the text of a UTF-16 file, the console writes
+// the program's messages, and a terminal is shown names.
 #ifndef VIZSGA_UTF8_H
 #define VIZSGA_UTF8_H
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace utf8 {
+
+// The first code point, and the first byte, that is not ASCII.
+constexpr char32_t firstNonAscii = 0x80;
 
 // Writes the code point as UTF-8 at to[size]; returns the new size. At most
 // four bytes are written.
@@ -45,6 +49,77 @@ constexpr bool isContinuation(char c)
     constexpr unsigned char tagMask = 0xC0;
     constexpr unsigned char tag = 0x80;
     return (static_cast<unsigned char>(c) & tagMask) == tag;
+}
+
+// The length of the valid UTF-8 character that begins at bytes[at], or 0
+// when none does: no overlong form, no surrogate, nothing beyond U+10FFFF.
+constexpr std::size_t validLength(std::string_view bytes, std::size_t at)
+{
+    const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned lead = byte(at);
+    if (lead < firstNonAscii) {
+        return 1;
+    }
+    // The lead bytes of 2, 3 and 4 bytes, and the range of the byte after
+    // each: narrower where a wider range would allow an overlong form, a
+    // surrogate or a code point beyond U+10FFFF.
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : low;
+        high = lead == 0xED ? 0x9F : high;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : low;
+        high = lead == 0xF4 ? 0x8F : high;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!isContinuation(bytes[at + i])) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// True when all of the bytes are valid UTF-8.
+constexpr bool valid(std::string_view bytes)
+{
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = validLength(bytes, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// The character of valid UTF-8 that begins at bytes[at]; at moves past it.
+constexpr char32_t next(std::string_view bytes, std::size_t& at)
+{
+    constexpr unsigned continuationBits = 6;
+    constexpr unsigned continuationMask = 0x3F;
+    constexpr std::array<unsigned, 5> leadMask = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    const std::size_t length = validLength(bytes, at);
+    if (length == 0) {
+        ++at;
+        return 0xFFFD; // not valid here: the replacement character
+    }
+    char32_t c = static_cast<unsigned char>(bytes[at]) & leadMask.at(length);
+    for (std::size_t i = 1; i < length; ++i) {
+        c = c << continuationBits | (static_cast<unsigned char>(bytes[at + i]) & continuationMask);
+    }
+    at += length;
+    return c;
 }
 
 } // namespace utf8

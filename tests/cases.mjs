@@ -2,7 +2,8 @@
 // the browsers, the program under node), and the report's fixed lines.
 // Each case is a folder: input.txt (or the note no-input or
 // input-is-a-folder), stdout, stdout.windows where Windows differs, status,
-// and notice, the text a person is shown, where there is one.
+// and notice, the text a person is shown, where there is one (@CWD@ in it
+// stands for the folder that the program ran in).
 
 import fs from 'node:fs';
 import path from 'node:path';

@@ -3,7 +3,8 @@
 // folder), the standard output that it writes (stdout, with line feeds;
 // stdout.windows where Windows differs), its exit status, and the notice
 // that a person reading standard error on a UTF-8 terminal is shown, if
-// any. A file or a pipe is shown no notice.
+// any, where @CWD@ stands for the folder that the program ran in. A file or
+// a pipe is shown no notice.
 
 #include "harness.h"
 #include "process.h"
@@ -101,7 +102,12 @@ TEST_P(CaseTest, TellsATerminalWhatWasNotRead)
     const Outcome o = dir.run(how);
     EXPECT_EQ(o.out, want.out);
     EXPECT_EQ(o.status, want.status);
-    EXPECT_EQ(o.err, want.notice);
+    std::string notice = want.notice;
+    const std::string folder = "@CWD@";
+    if (const std::size_t at = notice.find(folder); at != std::string::npos) {
+        notice.replace(at, folder.size(), fs::canonical(dir.path()).u8string());
+    }
+    EXPECT_EQ(o.err, notice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, testing::ValuesIn(allCases()),

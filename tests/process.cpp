@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,11 @@ int runCommand(const Command& command)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return ended ? static_cast<int>(status) : -1;
+}
+
+bool localeAvailable(const std::string& /*name*/)
+{
+    return false; // Windows has no POSIX locales
 }
 
 #else
@@ -310,4 +317,13 @@ int runCommand(const Command& command)
     return WEXITSTATUS(wstatus);
 }
 
+bool localeAvailable(const std::string& name)
+{
+    const locale_t found = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
+    if (found == locale_t{}) {
+        return false;
+    }
+    freelocale(found);
+    return true;
+}
 #endif

@@ -46,6 +46,9 @@ int runCommand(const Command& command);
 // The full path of the program of that name on the PATH; empty if none.
 std::filesystem::path findProgram(const std::string& name);
 
+// True when the C library here has the locale of that name (POSIX only).
+bool localeAvailable(const std::string& name);
+
 // The words of VIZSGA_TEST_RUNNER, if set (an emulator or a checker such as
 // valgrind, with its options), then the given words.
 std::vector<std::string> withRunner(const std::vector<std::string>& words);

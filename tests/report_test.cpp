@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,7 +28,9 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
-TEST(Report, ArgumentsAreIgnored)
+// The report and the status are those of input.txt whatever the arguments;
+// a person reading standard error is told that they were ignored.
+TEST(Report, ArgumentsAreIgnoredAndSaidToBe)
 {
     const WorkDir dir;
     dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
@@ -35,7 +38,48 @@ TEST(Report, ArgumentsAreIgnored)
     how.words = {"--help", "other.txt"};
     const Outcome o = dir.run(how);
     EXPECT_EQ(o.out, native(heading + "A 1\n" + winner + "A"));
+    EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.status, 0);
+    if (onWindows) {
+        return; // the Windows console has a test of its own
+    }
+    how.output = Output::pipe;
+    how.errorOnTerminal = true;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const Outcome told = dir.run(how);
+    EXPECT_EQ(told.out, o.out);
+    EXPECT_EQ(told.status, 0);
+    EXPECT_EQ(
+        told.err,
+        "Figyelem: a program nem olvas parancssori argumentumot, a megadottakat figyelmen "
+        "k\xC3\xADv\xC3\xBCl hagyja: mindig a jelenlegi mappa input.txt f\xC3\xA1jlj\xC3\xA1t "
+        "\xC3\xA9rt\xC3\xA9keli ki. A haszn\xC3\xA1lat\xC3\xA1t a \xE2\x80\x9Eman "
+        "vizsga\xE2\x80\x9D parancs \xC3\xADrja le.\n");
+}
+
+TEST(Report, InputThatMayNotBeReadIsToldWhy)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs POSIX file permissions and a terminal";
+    }
+    const WorkDir dir;
+    dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n");
+    fs::permissions(dir.path() / "input.txt", fs::perms::none);
+    if (std::ifstream(dir.path() / "input.txt")) {
+        GTEST_SKIP() << "this user may read any file (root), so none is unreadable";
+    }
+    Command how;
+    how.errorOnTerminal = true;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const Outcome o = dir.run(how);
+    EXPECT_EQ(o.out, openError);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "Figyelem: a jelenlegi mapp\xC3\xA1"
+              "ban (" +
+                  fs::canonical(dir.path()).string() +
+                  ") \xC3\xA1ll\xC3\xB3 input.txt f\xC3\xA1jlra nincs olvas\xC3\xA1si "
+                  "jogosults\xC3\xA1g.\n");
 }
 
 // The cases below need a facility of POSIX systems or of Linux. Under wine
@@ -116,16 +160,17 @@ TEST(Report, RunningOutOfMemoryIsReported)
     }
 }
 
-// What a person sees: on a terminal whose character set is UTF-8 the
-// program's own messages are in UTF-8; names, and everything else, pass as
-// bytes, as on a terminal of any other character set, a pipe or a file.
+// What a person sees on a terminal: the program's messages and notices,
+// and every name, in the terminal's character set (UTF-8, ISO 8859-2, or
+// else without accents), each name read from UTF-8 where its bytes are
+// valid UTF-8, else from windows-1250. A pipe or a file gets the bytes.
 
 struct TerminalCase {
     const char* name;
     std::vector<std::string> environment;
     Output output;
     const char* input; // nullptr: no input.txt
-    std::string shown;
+    std::string shown; // @CWD@: the folder that the program ran in
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os)
@@ -135,12 +180,19 @@ void PrintTo(const TerminalCase& c, std::ostream* os)
 
 class TerminalTest : public testing::TestWithParam<TerminalCase> {};
 
+const char* const latin2Locale = "LC_ALL=hu_HU.ISO-8859-2";
+
 TEST_P(TerminalTest, ShowsText)
 {
     if (onWindows) {
         GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
     }
     const TerminalCase& c = GetParam();
+    const bool latin2 = c.environment.front() == latin2Locale;
+    if (latin2 && !localeAvailable("hu_HU.ISO-8859-2")) {
+        GTEST_SKIP() << "needs the locale hu_HU.ISO-8859-2 (locale-gen, or localedef -f "
+                        "ISO-8859-2 -i hu_HU hu_HU.ISO-8859-2)";
+    }
     const WorkDir dir;
     if (c.input != nullptr) {
         dir.writeInput(c.input);
@@ -149,13 +201,35 @@ TEST_P(TerminalTest, ShowsText)
     how.output = c.output;
     how.environment = c.environment;
     const Outcome o = dir.run(how);
-    EXPECT_EQ(o.out, c.shown);
+    std::string shown = c.shown;
+    const std::string folder = "@CWD@";
+    if (const std::size_t at = shown.find(folder); at != std::string::npos) {
+        shown.replace(at, folder.size(), fs::canonical(dir.path()).string());
+    }
+    EXPECT_EQ(o.out, shown);
     EXPECT_EQ(o.err, "");
 }
 
-const std::string openErrorUtf8 = "F\xC3\xA1jlnyit\xC3\xA1si hiba!\n";
-// A name in UTF-8 and one in Latin-2 (ISO 8859-2), where 0xF5 is o with a
-// double acute.
+// No input.txt: the message, and the notice of why.
+const std::string notOpenedUtf8 =
+    "F\xC3\xA1jlnyit\xC3\xA1si hiba!\nFigyelem: a jelenlegi mapp\xC3\xA1"
+    "ban (@CWD@) nincs "
+    "input.txt nev\xC5\xB1 f\xC3\xA1jl. A program mindig a jelenlegi mappa input.txt "
+    "f\xC3\xA1jlj\xC3\xA1t \xC3\xA9rt\xC3\xA9keli ki: l\xC3\xA9pjen abba a mapp\xC3\xA1"
+    "ba, ahol "
+    "a f\xC3\xA1jl van, vagy m\xC3\xA1solja ide.\n";
+const std::string notOpenedLatin2 =
+    "F\xE1jlnyit\xE1si hiba!\nFigyelem: a jelenlegi mapp\xE1"
+    "ban (@CWD@) nincs input.txt "
+    "nev\xFB f\xE1jl. A program mindig a jelenlegi mappa input.txt f\xE1jlj\xE1t "
+    "\xE9rt\xE9keli ki: l\xE9pjen abba a mapp\xE1"
+    "ba, ahol a f\xE1jl van, vagy m\xE1solja ide.\n";
+const std::string notOpenedPlain =
+    "Fajlnyitasi hiba!\nFigyelem: a jelenlegi mappaban (@CWD@) nincs input.txt nevu fajl. A "
+    "program mindig a jelenlegi mappa input.txt fajljat ertekeli ki: lepjen abba a mappaba, "
+    "ahol a fajl van, vagy masolja ide.\n";
+// A name in UTF-8 and one in windows-1250, where 0xF5 is o with a double
+// acute, as in ISO 8859-2.
 const char* const twoEncodings =
     "\xC3\x89va 1 1 1 1 1 1 1 1 1 1 1\nL\xF5rinc 2 1 1 1 1 1 1 1 1 1 2\n";
 const std::string twoEncodingsReport =
@@ -164,28 +238,46 @@ const std::string twoEncodingsReport =
 INSTANTIATE_TEST_SUITE_P(
     Shown, TerminalTest,
     testing::Values(
-        TerminalCase{"Utf8Terminal", {"LC_ALL=C.UTF-8"}, Output::terminal, nullptr, openErrorUtf8},
+        TerminalCase{"Utf8Terminal", {"LC_ALL=C.UTF-8"}, Output::terminal, nullptr, notOpenedUtf8},
         TerminalCase{"Utf8FromLang",
                      {"LC_ALL=", "LC_CTYPE=", "LANG=C.UTF-8"},
                      Output::terminal,
                      nullptr,
-                     openErrorUtf8},
+                     notOpenedUtf8},
         TerminalCase{"Utf8FromCtype",
                      {"LC_ALL=", "LC_CTYPE=C.UTF-8", "LANG=C"},
                      Output::terminal,
                      nullptr,
-                     openErrorUtf8},
-        TerminalCase{"CTerminal", {"LC_ALL=C"}, Output::terminal, nullptr, openError},
+                     notOpenedUtf8},
+        TerminalCase{"Latin2Terminal", {latin2Locale}, Output::terminal, nullptr, notOpenedLatin2},
+        TerminalCase{"CTerminal", {"LC_ALL=C"}, Output::terminal, nullptr, notOpenedPlain},
         TerminalCase{
-            "LcAllWins", {"LC_ALL=C", "LANG=C.UTF-8"}, Output::terminal, nullptr, openError},
-        TerminalCase{"UnknownLocale", {"LC_ALL=xx_XX.UTF-8"}, Output::terminal, nullptr, openError},
+            "LcAllWins", {"LC_ALL=C", "LANG=C.UTF-8"}, Output::terminal, nullptr, notOpenedPlain},
+        TerminalCase{
+            "UnknownLocale", {"LC_ALL=xx_XX.UTF-8"}, Output::terminal, nullptr, notOpenedPlain},
         TerminalCase{"Pipe", {"LC_ALL=C.UTF-8"}, Output::pipe, nullptr, openError},
         TerminalCase{"File", {"LC_ALL=C.UTF-8"}, Output::file, nullptr, openError},
-        TerminalCase{"NamesPassAsBytesOnUtf8Terminal",
+        TerminalCase{"NamesInUtf8OnUtf8Terminal",
                      {"LC_ALL=C.UTF-8"},
                      Output::terminal,
                      twoEncodings,
-                     twoEncodingsReport},
+                     heading + "\xC3\x89va 1\nL\xC5\x91rinc 2\n" + winner + "L\xC5\x91rinc"},
+        TerminalCase{"NamesInLatin2OnLatin2Terminal",
+                     {latin2Locale},
+                     Output::terminal,
+                     twoEncodings,
+                     heading + "\xC9va 1\nL\xF5rinc 2\n" + winner + "L\xF5rinc"},
+        TerminalCase{"NamesWithoutAccentsOnCTerminal",
+                     {"LC_ALL=C"},
+                     Output::terminal,
+                     twoEncodings,
+                     heading + "Eva 1\nLorinc 2\n" + winner + "Lorinc"},
+        // A character that ISO 8859-2 lacks is shown as ?.
+        TerminalCase{"LetterMissingFromLatin2",
+                     {latin2Locale},
+                     Output::terminal,
+                     "\xC3\xB8ystein 1 1 1 1 1 1 1 1 1 1 1\n",
+                     heading + "?ystein 1\n" + winner + "?ystein"},
         TerminalCase{"NamesPassAsBytesOnPipe",
                      {"LC_ALL=C.UTF-8"},
                      Output::pipe,

@@ -25,13 +25,13 @@ WINNER = "A legtobb pontot elert gorpa neve: "
 INPUT = b"\xc3\x89va 1 1 1 1 1 1 1 1 1 1 1\r\n\xc9mile 2 1 1 1 1 1 1 1 1 1 2\r\n"
 
 
-def run(wine, exe, workdir, terminal):
+def run(wine, exe, workdir, terminal, args=()):
     """What vizsga.exe shows on a terminal, or writes into a pipe."""
     env = dict(os.environ, LANG="C.UTF-8", WINEDEBUG="-all")
     env.pop("LC_ALL", None)
     if terminal:
         main, side = pty.openpty()
-        process = subprocess.Popen([wine, exe], cwd=workdir, stdin=subprocess.DEVNULL,
+        process = subprocess.Popen([wine, exe, *args], cwd=workdir, stdin=subprocess.DEVNULL,
                                    stdout=side, stderr=side, env=env)
         os.close(side)
         shown = b""
@@ -61,8 +61,11 @@ def main():
             failures.append(f"{what}:\n  got  {got!r}\n  want {want!r}")
 
     with tempfile.TemporaryDirectory(prefix="vizsga_console_") as workdir:
-        check("open error on the console", run(wine, exe, workdir, True),
-              ("F\u00e1jlnyit\u00e1si hiba!\n", 1))
+        # The message, then why: the folder, as Windows names it, holds no input.txt.
+        shown, status = run(wine, exe, workdir, True)
+        check("open error on the console, and why",
+              (shown.startswith("F\u00e1jlnyit\u00e1si hiba!\nFigyelem: a jelenlegi mapp\u00e1ban ("),
+               "nincs input.txt nev\u0171 f\u00e1jl." in shown, status), (True, True, 1))
         check("open error into a pipe", run(wine, exe, workdir, False),
               (b"F\xe1jlnyit\xe1si hiba!\r\n", 1))
 
@@ -83,9 +86,17 @@ def main():
         check("no notice into a pipe", run(wine, exe, workdir, False),
               ((HEADING + "A 1\n").replace("\n", "\r\n").encode() + (WINNER + "B").encode(), 0))
 
+        # An argument is ignored, and the console is told so, and where the
+        # use of the program is explained on Windows.
+        shown, status = run(wine, exe, workdir, True, ["--help"])
+        check("arguments on the console", (shown.startswith(
+            "Figyelem: a program nem olvas parancssori argumentumot"),
+            "a program mapp\u00e1j\u00e1ban \u00e1ll\u00f3 README.md" in shown,
+            HEADING + "A 1\n" in shown, status), (True, True, True, 0))
+
     for failure in failures:
         print(failure)
-    print(f"{6 - len(failures)} passed, {len(failures)} failed")
+    print(f"{7 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

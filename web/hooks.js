@@ -13,12 +13,12 @@ mergeInto(LibraryManager.library, {
   },
 
   vizsga_hand_facts: function (entrants, passed, winner, winnerSize, ending, line, word, wordSize,
-    wordCut) {
+    wordCut, joinedLine) {
     if (!Module.onFacts) return;
     const bytes = (at, size) => HEAPU8.slice(at >>> 0, (at >>> 0) + size);
     Module.onFacts({
       entrants, passed, winner: bytes(winner, winnerSize), ending: UTF8ToString(ending),
-      line, word: bytes(word, wordSize), wordCut: wordCut !== 0,
+      line, word: bytes(word, wordSize), wordCut: wordCut !== 0, joinedLine,
     });
   },
 });

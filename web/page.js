@@ -160,6 +160,14 @@ function start(file) {
   current.postMessage({ file });
 }
 
+// Whether a run's file may be a table that the program read wrongly: it
+// stopped where a table would, or joined the words of more than one line
+// into a name, as a header row gives.
+function mayBeATable(facts, notices) {
+  return notices.length > 0 && facts !== null &&
+    (TABLE_LIKE_ENDINGS.has(facts.ending) || facts.joinedLine > 0);
+}
+
 // A finished run: the report, its download, the notices, the summary and
 // the status line.
 function show(file, m, started) {
@@ -168,7 +176,7 @@ function show(file, m, started) {
   const notices = m.notices.map((bytes) => VizsgaDecode.message(bytes));
   showNotices(notices);
   view.asTableLine.hidden = true;
-  if (notices.length && TABLE_LIKE_ENDINGS.has(m.facts?.ending) && !state.fromTable.has(file)) offerTable(file);
+  if (mayBeATable(m.facts, notices) && !state.fromTable.has(file)) offerTable(file);
   const said = summaryText(m.facts);
   view.summary.textContent = said;
   view.summary.hidden = !said;
@@ -287,7 +295,7 @@ function convertRows(file, rows) {
   start(state.exam);
 }
 
-// After a run that stopped where a table would: when the file's lines
+// After a run that may have read a table wrongly: when the file's lines
 // split consistently on tabs, semicolons or commas, one button reads it as
 // a table instead.
 async function offerTable(file) {

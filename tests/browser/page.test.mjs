@@ -272,7 +272,7 @@ for (const browserName of engines) {
           'Figyelem: az input.txt 4. sorában a(z) „9,5” nem egész szám, ezért a beolvasás itt véget ért;'],
         // A name of windows-1250 bytes (0xD5 is Ő) is quoted in its own letters.
         ['pontosvesszo', Buffer.concat([Buffer.from('Kiss '), Buffer.from([0xd5]), Buffer.from('rs;201;2;5\r\n')]),
-          'Figyelem: az input.txt végén álló „Kiss Őrs;201;2;5” szövegből nem lett vizsgázó'],
+          'Figyelem: az input.txt 1. sorában kezdődő „Kiss Őrs;201;2;5” szövegből nem lett vizsgázó'],
         ['ures', '', 'Figyelem: az input.txt üres.'],
       ];
       for (const [name, content, notice] of cases) {
@@ -329,10 +329,15 @@ for (const browserName of engines) {
         assert.match(got.error, why, sheet);
         assert.equal(got.resultShown, false, `${sheet}: nothing was run`);
       }
-      // Text with semicolons or commas: run as it is first, then as a table.
-      for (const file of ['exam-semicolon.csv', 'exam-comma.csv']) {
+      // Text with semicolons or commas, or tabs under a header row (whose words the
+      // program reads up to its first number, or joins into the first name):
+      // run as it is first, then as a table.
+      for (const file of ['exam-semicolon.csv', 'exam-comma.csv', 'header.tsv', 'exam-header-1250.txt']) {
         const first = await evaluateFile(session, at(file));
         assert.equal(first.notices?.length, 1, `${file}: a notice`);
+        if (file === 'exam-header-1250.txt') {
+          assert.match(first.notices[0], /^Figyelem: az input\.txt 1\. sorától több sor szavai egyetlen névvé olvadtak össze: „Név Chipszám 1\. szorzó/);
+        }
         assert.equal(await session.evaluate(() => !document.getElementById('as-table-line').hidden), true, file);
         // Clicked from the page's script: waiting for the run hides the report, and the button with it.
         const got = await evaluateWith(session, () => session.evaluate(() => document.getElementById('as-table').click()));

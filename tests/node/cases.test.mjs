@@ -24,7 +24,10 @@ for (const c of loadCases()) {
     assert.equal(run.error, undefined);
     assert.deepEqual(run.stdout, c.stdout, 'standard output');
     assert.equal(run.status, c.status, 'status');
-    const notice = c.notice === null ? Buffer.alloc(0) : Buffer.concat([c.notice, Buffer.from('\n')]);
+    // @CWD@ stands for the folder that the program ran in.
+    const notice = c.notice === null ? Buffer.alloc(0) : Buffer.from(
+      `${c.notice.toString('latin1').replace('@CWD@', Buffer.from(fs.realpathSync(dir)).toString('latin1'))}\n`,
+      'latin1');
     assert.deepEqual(run.stderr, notice, 'notice');
   });
 }
