@@ -50,7 +50,21 @@ Shown terminalOfEnvironment()
 // windows-1250.
 class TerminalBuf : public std::streambuf {
 public:
-    explicit TerminalBuf(charset::Target shownIn) : target(shownIn) {}
+    // Becomes standard output's buffer until it is destroyed, at exit: then
+    // what is pending is shown, and the stream gets its own buffer back for
+    // the flush that comes after.
+    explicit TerminalBuf(charset::Target shownIn) : target(shownIn), original(std::cout.rdbuf(this))
+    {
+    }
+    TerminalBuf(const TerminalBuf&) = delete;
+    TerminalBuf& operator=(const TerminalBuf&) = delete;
+    TerminalBuf(TerminalBuf&&) = delete;
+    TerminalBuf& operator=(TerminalBuf&&) = delete;
+    ~TerminalBuf() override
+    {
+        static_cast<void>(sync());
+        std::cout.rdbuf(original);
+    }
 
     // Writes text that is in the terminal's character set already, after
     // what is pending.
@@ -96,13 +110,14 @@ private:
     }
 
     charset::Target target;
+    std::streambuf* original;
     std::string pending;
 };
 
-// Standard output's buffer once it is set up for a terminal, else nullptr.
-TerminalBuf*& terminalOut()
+// Standard output's buffer when it is a terminal, set up by setUp().
+TerminalBuf& terminalOut()
 {
-    static TerminalBuf* buffer = nullptr;
+    static TerminalBuf buffer(targetOf(streams().out));
     return buffer;
 }
 
@@ -136,10 +151,7 @@ using platform::streams;
 void setUp()
 {
     if (streams().out != Shown::bytes) {
-        // Never destroyed: the stream is flushed once more at exit, after
-        // the objects of this program are gone.
-        platform::terminalOut() = new platform::TerminalBuf(platform::targetOf(streams().out));
-        std::cout.rdbuf(platform::terminalOut());
+        static_cast<void>(platform::terminalOut());
     }
 }
 
@@ -148,9 +160,9 @@ void say(Stream where, const char* latin1) noexcept
     const Shown shown = where == Stream::out ? streams().out : streams().err;
     platform::Message text{};
     const std::size_t size = platform::encodeMessage(latin1, shown, text);
-    if (where == Stream::out && platform::terminalOut() != nullptr) {
+    if (where == Stream::out && shown != Shown::bytes) {
         std::cout.flush();
-        static_cast<void>(platform::terminalOut()->writeShown(text.data(), size));
+        static_cast<void>(platform::terminalOut().writeShown(text.data(), size));
     } else {
         platform::writeMessage(where, text.data(), size);
     }

@@ -142,20 +142,21 @@ void SeqInFile::read()
     textfile::CFileBuf& in = x.buffer();
     in.mark();
     const std::size_t start = e.nev.size();
+    bool lineEnded = false; // before this word
     bool joinedLines = false;
     while (!isNonNegativeNumber(word)) {
         if (e.nev.size() > start) {
             e.nev += ' ';
+            joinedLines = joinedLines || lineEnded;
         }
         e.nev += word;
-        const bool lineEnded = in.skipSpace();
+        lineEnded = in.skipSpace();
         if (!(x >> word)) {
             endAt(Ending::Kind::endInName, e.nev.substr(start));
             e.nev.resize(start);
             st = abnorm;
             return;
         }
-        joinedLines = joinedLines || (lineEnded && !isNonNegativeNumber(word));
     }
 
     st = norm;

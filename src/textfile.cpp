@@ -52,12 +52,13 @@ std::size_t decodeUnit(std::uint32_t unit, std::uint32_t& pending, char* to, std
     return utf8::put(low ? replacement : unit, to, size);
 }
 
-// The line ends in [from, to): each CR, and each LF that no CR comes
-// before (from[-1] is the byte before from, or 0 at the start of the
-// file). memchr finds each with the C library's fastest scan, which a plain
-// loop over the bytes is not.
-std::uint64_t lineEndsIn(const char* from, const char* to)
+// The line ends in the size bytes from `from` on: each CR, and each LF that
+// no CR comes before (from[-1] is the byte before them, or 0 at the start
+// of the file). memchr finds each with the C library's fastest scan, which
+// a plain loop over the bytes is not.
+std::uint64_t lineEndsIn(const char* from, std::size_t size)
 {
+    const char* const to = from + size;
     std::uint64_t count = 0;
     for (const char* at = from; at < to; ++at, ++count) {
         at = static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(to - at)));
@@ -106,10 +107,14 @@ CFileBuf::int_type CFileBuf::underflow()
         // place marked in it gets its line, and its last bytes stay in view
         // before the new ones.
         if (marked != nullptr) {
-            markLine = markedLine();
+            const std::uint64_t before =
+                lineEndsIn(fresh, static_cast<std::size_t>(marked - fresh));
+            markLine = 1 + lineEnds + before;
+            lineEnds += before + lineEndsIn(marked, static_cast<std::size_t>(egptr() - marked));
             marked = nullptr;
+        } else {
+            lineEnds += lineEndsIn(fresh, static_cast<std::size_t>(egptr() - fresh));
         }
-        lineEnds += lineEndsIn(fresh, egptr());
         kept = std::min(lookBehind, static_cast<std::size_t>(egptr() - eback()));
         std::memmove(fresh - kept, egptr() - kept, kept);
     }
@@ -138,24 +143,17 @@ std::uint64_t CFileBuf::line() const
 {
     const char* const fresh = buffer.data() + lookBehind;
     const char* const next = gptr();
-    return 1 + lineEnds + (next != nullptr ? lineEndsIn(fresh, next) : 0);
+    return 1 + lineEnds +
+           (next != nullptr ? lineEndsIn(fresh, static_cast<std::size_t>(next - fresh)) : 0);
 }
 
 std::uint64_t CFileBuf::markedLine() const
 {
     const char* const fresh = buffer.data() + lookBehind;
-    return marked == nullptr ? markLine : 1 + lineEnds + lineEndsIn(fresh, std::max(fresh, marked));
-}
-
-bool CFileBuf::skipSpace()
-{
-    bool lineEnded = false;
-    for (int_type c = sgetc();
-         !traits_type::eq_int_type(c, traits_type::eof()) && isSpace(traits_type::to_char_type(c));
-         c = snextc()) {
-        lineEnded = lineEnded || c == '\n' || c == '\r';
-    }
-    return lineEnded;
+    return marked == nullptr
+               ? markLine
+               : 1 + lineEnds +
+                     lineEndsIn(fresh, static_cast<std::size_t>(std::max(fresh, marked) - fresh));
 }
 
 std::string CFileBuf::wordBefore() const

@@ -54,8 +54,23 @@ public:
     void mark() { marked = gptr(); }
     [[nodiscard]] std::uint64_t markedLine() const;
     // Reads on over whitespace, up to the next byte that is not; true when
-    // a line ended in it.
-    bool skipSpace();
+    // a line ended in it. Called for every word of every name, so inline.
+    bool skipSpace()
+    {
+        bool lineEnded = false;
+        for (;;) {
+            char* next = gptr();
+            char* const last = egptr();
+            while (next < last && isSpace(*next)) {
+                lineEnded = lineEnded || *next == '\n' || *next == '\r';
+                ++next;
+            }
+            setg(eback(), next, last);
+            if (next < last || traits_type::eq_int_type(underflow(), traits_type::eof())) {
+                return lineEnded;
+            }
+        }
+    }
     // The bytes just read that are not whitespace, up to the next byte read:
     // the start of the word that it belongs to. At most `lookBehind` bytes
     // are kept from one refill to the next.

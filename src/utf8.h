@@ -51,43 +51,52 @@ constexpr bool isContinuation(char c)
     return (static_cast<unsigned char>(c) & tagMask) == tag;
 }
 
+// The lead bytes of valid UTF-8 by the length of their character, each
+// with the range of the byte after it: narrower where a wider one would let
+// in an overlong form, a surrogate or a code point beyond U+10FFFF.
+struct Lead {
+    unsigned char first;
+    unsigned char last;
+    std::size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+constexpr std::array<Lead, 8> leads = {{
+    {0xC2, 0xDF, 2, 0x80, 0xBF},
+    {0xE0, 0xE0, 3, 0xA0, 0xBF},
+    {0xE1, 0xEC, 3, 0x80, 0xBF},
+    {0xED, 0xED, 3, 0x80, 0x9F},
+    {0xEE, 0xEF, 3, 0x80, 0xBF},
+    {0xF0, 0xF0, 4, 0x90, 0xBF},
+    {0xF1, 0xF3, 4, 0x80, 0xBF},
+    {0xF4, 0xF4, 4, 0x80, 0x8F},
+}};
+
 // The length of the valid UTF-8 character that begins at bytes[at], or 0
-// when none does: no overlong form, no surrogate, nothing beyond U+10FFFF.
+// when none does.
 constexpr std::size_t validLength(std::string_view bytes, std::size_t at)
 {
     const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned lead = byte(at);
+    const unsigned char lead = byte(at);
     if (lead < firstNonAscii) {
         return 1;
     }
-    // The lead bytes of 2, 3 and 4 bytes, and the range of the byte after
-    // each: narrower where a wider range would allow an overlong form, a
-    // surrogate or a code point beyond U+10FFFF.
-    std::size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : low;
-        high = lead == 0xED ? 0x9F : high;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : low;
-        high = lead == 0xF4 ? 0x8F : high;
-    } else {
-        return 0;
-    }
-    if (bytes.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!isContinuation(bytes[at + i])) {
+    for (const Lead& range : leads) {
+        if (lead < range.first || lead > range.last) {
+            continue;
+        }
+        if (bytes.size() - at < range.length || byte(at + 1) < range.low ||
+            byte(at + 1) > range.high) {
             return 0;
         }
+        for (std::size_t i = 2; i < range.length; ++i) {
+            if (!isContinuation(bytes[at + i])) {
+                return 0;
+            }
+        }
+        return range.length;
     }
-    return length;
+    return 0;
 }
 
 // True when all of the bytes are valid UTF-8.
@@ -108,11 +117,13 @@ constexpr char32_t next(std::string_view bytes, std::size_t& at)
 {
     constexpr unsigned continuationBits = 6;
     constexpr unsigned continuationMask = 0x3F;
+    // The bits of the lead byte that a character of each length keeps.
     constexpr std::array<unsigned, 5> leadMask = {0, 0x7F, 0x1F, 0x0F, 0x07};
     const std::size_t length = validLength(bytes, at);
     if (length == 0) {
         ++at;
-        return 0xFFFD; // not valid here: the replacement character
+        constexpr char32_t replacement = 0xFFFD; // for what is not valid here
+        return replacement;
     }
     char32_t c = static_cast<unsigned char>(bytes[at]) & leadMask.at(length);
     for (std::size_t i = 1; i < length; ++i) {

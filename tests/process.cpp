@@ -4,7 +4,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <locale.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
