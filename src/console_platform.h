@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <streambuf>
 #include <string>
 
 namespace console::platform {
@@ -61,6 +62,33 @@ void writeMessage(Stream where, const char* text, std::size_t size) noexcept;
 // A notice's text and its line end, as the terminal shows it: the program's
 // own text, and the pieces from the file read as names are.
 std::string noticeText(std::initializer_list<Piece> pieces, Shown shown);
+
+// Standard output's buffer on a terminal or a console, which shows text
+// unlike the bytes it is given: what the program writes waits here until it
+// flushes, which it does after each line of the report, and the derived
+// buffer then shows it, in its sync.
+class PendingBuf : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            waiting += traits_type::to_char_type(c);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        waiting.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+
+    // What was written since the last flush.
+    std::string& pending() { return waiting; }
+
+private:
+    std::string waiting;
+};
 
 } // namespace console::platform
 

@@ -48,7 +48,7 @@ Shown terminalOfEnvironment()
 // line of the report, and each line is shown in the terminal's character
 // set: its name read from UTF-8 when its bytes are valid UTF-8, else from
 // windows-1250.
-class TerminalBuf : public std::streambuf {
+class TerminalBuf final : public PendingBuf {
 public:
     // Becomes standard output's buffer until it is destroyed, at exit: then
     // what is pending is shown, and the stream gets its own buffer back for
@@ -62,7 +62,7 @@ public:
     TerminalBuf& operator=(TerminalBuf&&) = delete;
     ~TerminalBuf() override
     {
-        static_cast<void>(sync());
+        static_cast<void>(showPending());
         std::cout.rdbuf(original);
     }
 
@@ -70,40 +70,29 @@ public:
     // what is pending.
     bool writeShown(const char* text, std::size_t size)
     {
-        return sync() == 0 && put(text, size) && std::fflush(stdout) == 0;
+        return showPending() && put(text, size) && std::fflush(stdout) == 0;
     }
 
 protected:
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            pending += traits_type::to_char_type(c);
-        }
-        return traits_type::not_eof(c);
-    }
+    int sync() override { return showPending() ? 0 : -1; }
 
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        pending.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
-    int sync() override
+private:
+    // Shows each pending line in the terminal's character set.
+    bool showPending()
     {
         bool shown = true;
-        for (std::size_t from = 0; shown && from < pending.size();) {
-            const std::size_t end = pending.find('\n', from);
-            const std::size_t to = end == std::string::npos ? pending.size() : end + 1;
+        for (std::size_t from = 0; shown && from < pending().size();) {
+            const std::size_t end = pending().find('\n', from);
+            const std::size_t to = end == std::string::npos ? pending().size() : end + 1;
             const std::string line =
-                charset::shown(std::string_view(pending).substr(from, to - from), target);
+                charset::shown(std::string_view(pending()).substr(from, to - from), target);
             shown = put(line.data(), line.size());
             from = to;
         }
-        pending.clear();
-        return shown && std::fflush(stdout) == 0 ? 0 : -1;
+        pending().clear();
+        return shown && std::fflush(stdout) == 0;
     }
 
-private:
     static bool put(const char* text, std::size_t size)
     {
         return std::fwrite(text, 1, size, stdout) == size;
@@ -111,7 +100,6 @@ private:
 
     charset::Target target;
     std::streambuf* original;
-    std::string pending;
 };
 
 // Standard output's buffer when it is a terminal, set up by setUp().

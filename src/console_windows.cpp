@@ -73,25 +73,11 @@ bool widen(const char* bytes, int size, std::wstring& to)
 // name is all that is not ASCII in it. The line is decoded from UTF-8 when
 // its bytes are valid UTF-8 (a byte-order mark included), as Notepad saves
 // text, else from the ANSI code page, as older editors do.
-class ConsoleBuf : public std::streambuf {
+class ConsoleBuf : public platform::PendingBuf {
 public:
     explicit ConsoleBuf(HANDLE h) : handle(h) {}
 
 protected:
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            pending += traits_type::to_char_type(c);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        pending.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-
     int sync() override
     {
         bool shown = true;
@@ -99,15 +85,15 @@ protected:
         // before a byte that begins a character in UTF-8.
         constexpr std::size_t piece = std::size_t{1} << 28;
         std::size_t from = 0;
-        while (shown && from < pending.size()) {
-            std::size_t to = std::min(pending.size(), from + piece);
-            while (to < pending.size() && to > from + 1 && utf8::isContinuation(pending[to])) {
+        while (shown && from < pending().size()) {
+            std::size_t to = std::min(pending().size(), from + piece);
+            while (to < pending().size() && to > from + 1 && utf8::isContinuation(pending()[to])) {
                 --to;
             }
-            shown = show(pending.data() + from, static_cast<int>(to - from));
+            shown = show(pending().data() + from, static_cast<int>(to - from));
             from = to;
         }
-        pending.clear();
+        pending().clear();
         return shown ? 0 : -1;
     }
 
@@ -131,7 +117,6 @@ private:
     }
 
     HANDLE handle;
-    std::string pending;
 };
 
 // Before a message on standard error: the line end that the report's last
