@@ -97,7 +97,7 @@ std::string noticeText(std::initializer_list<Piece> pieces, Shown shown)
     const charset::Target target = targetOf(shown);
     std::string text;
     for (const Piece& piece : pieces) {
-        text += charset::shown(piece.text, target);
+        text += charset::shown(piece, target);
     }
     text += '\n';
     return text;

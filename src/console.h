@@ -31,11 +31,10 @@ void setUp();
 void say(Stream where, const char* latin1) noexcept;
 
 // A piece of a notice: the program's own text, in UTF-8, or bytes of the
-// input file, shown as the report shows names.
-struct Piece {
-    std::string_view text;
-    bool fromFile = false;
-};
+// input file. Each is read as the report's names are, on its own: from
+// UTF-8 where it is valid UTF-8, else from windows-1250 (the ANSI code page
+// on Windows).
+using Piece = std::string_view;
 
 // Writes a notice for a person, and a line end, to standard error, but only
 // where a person reads it: a terminal, a Windows console or the page. A file

@@ -182,7 +182,7 @@ void notice(std::initializer_list<Piece> pieces)
     }
     std::wstring text;
     for (const Piece& piece : pieces) {
-        if (!widen(piece.text.data(), static_cast<int>(piece.text.size()), text)) {
+        if (!widen(piece.data(), static_cast<int>(piece.size()), text)) {
             return;
         }
     }

@@ -112,9 +112,9 @@ void tellWhatWasNotRead(const reader::Ending& why, const Verdict& last)
 {
     using Kind = reader::Ending::Kind;
     using console::Piece;
-    const Piece text{why.text, true};
+    const Piece text{why.text};
     const Piece cut{why.textCut ? "…" : ""};
-    const Piece name{why.name, true};
+    const Piece name{why.name};
     const Piece nameCut{why.nameCut ? "…" : ""};
     const std::string line = std::to_string(why.line);
     const std::string recordLine = ordinal(why.recordLine, true);
@@ -214,7 +214,7 @@ void tellOfJoinedName(const reader::Joined& joined)
     console::notice({{"Figyelem: az input.txt "},
                      {std::to_string(joined.line)},
                      {". sorától több sor szavai egyetlen névvé olvadtak össze: „"},
-                     {joined.text, true},
+                     {joined.text},
                      {joined.textCut ? "…" : ""},
                      {"”. Ha a fájlban fejléc- vagy címsor áll, törölje: a program a chipszámig "
                       "minden szót a név részének olvas."}});

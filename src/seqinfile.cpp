@@ -70,35 +70,20 @@ void tellWhyNotOpened(const std::string& fname, bool folder, int error)
 {
     std::error_code ignored;
     const std::string here = std::filesystem::current_path(ignored).u8string();
-    const console::Piece file{fname, true};
-    const console::Piece place{here, true};
+    const auto tell = [&here, &fname](const char* before, const std::string& after) {
+        console::notice({"Figyelem: a jelenlegi mappában (", here, before, fname, after});
+    };
     if (folder) {
-        console::notice({{"Figyelem: a jelenlegi mappában ("},
-                         place,
-                         {") az "},
-                         file,
-                         {" nem fájl, hanem mappa."}});
+        tell(") az ", " nem fájl, hanem mappa.");
     } else if (error == ENOENT) {
-        console::notice({{"Figyelem: a jelenlegi mappában ("},
-                         place,
-                         {") nincs "},
-                         file,
-                         {" nevű fájl. A program mindig a jelenlegi mappa "},
-                         file,
-                         {" fájlját értékeli ki: lépjen abba a mappába, ahol a fájl van, vagy "
-                          "másolja ide."}});
+        tell(") nincs ",
+             " nevű fájl. A program mindig a jelenlegi mappa " + fname +
+                 " fájlját értékeli ki: lépjen abba a mappába, ahol a fájl van, vagy "
+                 "másolja ide.");
     } else if (error == EACCES || error == EPERM) {
-        console::notice({{"Figyelem: a jelenlegi mappában ("},
-                         place,
-                         {") álló "},
-                         file,
-                         {" fájlra nincs olvasási jogosultság."}});
+        tell(") álló ", " fájlra nincs olvasási jogosultság.");
     } else {
-        console::notice({{"Figyelem: a jelenlegi mappában ("},
-                         place,
-                         {") álló "},
-                         file,
-                         {" fájl nem nyitható meg olvasásra."}});
+        tell(") álló ", " fájl nem nyitható meg olvasásra.");
     }
 }
 

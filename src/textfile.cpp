@@ -152,8 +152,7 @@ std::uint64_t CFileBuf::markedLine() const
     const char* const fresh = buffer.data() + lookBehind;
     return marked == nullptr
                ? markLine
-               : 1 + lineEnds +
-                     lineEndsIn(fresh, static_cast<std::size_t>(std::max(fresh, marked) - fresh));
+               : 1 + lineEnds + lineEndsIn(fresh, static_cast<std::size_t>(marked - fresh));
 }
 
 std::string CFileBuf::wordBefore() const
