@@ -124,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const reader::Joined& joined = t.joined();
     require(joined.text.size() <= reader::Ending::mostText, "a joined name is at most 40 bytes");
     require((joined.line == 0) == joined.text.empty(), "a joined name, and only one, has words");
+    require(joined.line != 0 || joined.others == 0, "names joined after the first one");
     return 0;
 }

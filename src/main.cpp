@@ -217,7 +217,10 @@ void tellOfJoinedName(const reader::Joined& joined)
                      {joined.text},
                      {joined.textCut ? "…" : ""},
                      {"”. Ha a fájlban fejléc- vagy címsor áll, törölje: a program a chipszámig "
-                      "minden szót a név részének olvas."}});
+                      "minden szót a név részének olvas."},
+                     {joined.others > 0 ? " Utána még " : ""},
+                     {joined.others > 0 ? std::to_string(joined.others) : ""},
+                     {joined.others > 0 ? " további név állt össze több sor szavaiból." : ""}});
 }
 
 // The status that ends the run, with a message on standard error for each

@@ -146,9 +146,13 @@ void SeqInFile::read()
 
     st = norm;
     e.nev.erase(0, start);
-    if (joinedLines && firstJoined.line == 0) {
-        firstJoined.line = in.markedLine();
-        firstJoined.text = shownText(e.nev, firstJoined.textCut);
+    if (joinedLines) {
+        if (firstJoined.line == 0) {
+            firstJoined.line = in.markedLine();
+            firstJoined.text = shownText(e.nev, firstJoined.textCut);
+        } else {
+            ++firstJoined.others;
+        }
     }
     // All digits, so no locale, sign or base is involved.
     e.chipszam = int32::saturate(int32::decimalUpTo(word, int32::highest));

@@ -63,6 +63,7 @@ struct Joined {
     std::uint64_t line = 0; // where the name began
     std::string text;       // at most Ending::mostText bytes of it, as Ending::text
     bool textCut = false;
+    std::uint64_t others = 0; // the names after it that were joined too
 };
 
 // The kind's name as it stands above, for those that take it as data.
