@@ -3,8 +3,9 @@
 #
 #   packaging/msi.sh PAYLOAD VERSION OUT.msi
 #
-# PAYLOAD holds vizsga.exe, README.md, LICENSE.txt, CHANGELOG.md and
-# examples/, as the zip has them. Needs Debian's wixl, msitools and faketime.
+# PAYLOAD holds vizsga.exe, vizsga.html, README.md, LICENSE.txt,
+# CHANGELOG.md and examples/, as the zip has them; the Start-menu entry's
+# icon comes from packaging/icons. Needs Debian's wixl, msitools and faketime.
 #
 # wixl has no Environment element, so the PATH entry is added to the
 # database afterwards with msibuild, with the two standard actions that
@@ -28,12 +29,13 @@ guid() {
     "$(printf '%X' $(( (0x${hex:16:1} & 3) | 8 )))" "${hex:17:3}" "${hex:20:12}"
 }
 
-product=$(guid "vizsga product $version")
-package=$(guid "vizsga package $version $(cd "$payload" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum)")
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$payload/." "$work/"
+cp "$here/icons/vizsga.ico" "$work/"
+
+product=$(guid "vizsga product $version")
+package=$(guid "vizsga package $version $(cd "$work" && find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum)")
 find "$work" -exec touch -h -d "@$epoch" {} +
 clock=(faketime -f "@$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')")
 

@@ -2,6 +2,7 @@
 # Makes every release artifact of the commit in hand into build/artifacts/:
 #
 #   vizsga_<version>_{amd64,arm64,armhf,i386}.deb   Debian packages
+#   vizsga-<version>-1.{x86_64,aarch64}.rpm         Fedora and openSUSE packages
 #   vizsga-<version>-win64.zip                      64-bit Windows
 #   vizsga-<version>-x64.msi                        its installer
 #   vizsga-<version>.html                           the page, for any browser
@@ -16,7 +17,7 @@
 # Needs what the presets need: Debian's cross compilers and the target's
 # libraries through multiarch (libc6:arm64 and the like, for the packages'
 # dependencies), mingw-w64, emscripten and git; wixl, msitools and faketime
-# for the installer.
+# for the installer; rpm (rpmbuild) and rpmlint for the RPMs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,15 +33,37 @@ out=build/artifacts
 rm -rf "$out"
 mkdir -p "$out"
 
+# The page first: every package carries it, byte for byte.
+echo "== web"
+cmake --preset web >/dev/null
+cmake --build --preset web
+page=$PWD/build/web/vizsga.html
+cp "$page" "$out/vizsga-${version}.html"
+
 for preset in release linux-arm64 linux-armhf linux-i386; do
   echo "== $preset"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DVIZSGA_PAGE="$page" >/dev/null
   cmake --build --preset "$preset" --target package
   cp "build/$preset/vizsga_${version}_"*.deb "$out/"
 done
 
+# The RPMs hold the same files as the .debs of their machines. rpmlint
+# checks them as the two distributions do; packaging/rpmlint.toml explains
+# the messages that cannot be mended, and any other fails the release.
+for preset in release linux-arm64; do
+  echo "== $preset, RPM"
+  (cd "build/$preset" && cpack -G RPM)
+  cp "build/$preset/vizsga-${version}-1."*.rpm "$out/"
+done
+if ! lint=$(rpmlint -c packaging/rpmlint.toml "$out"/*.rpm); then
+  echo "$lint"; echo "rpmlint: the RPMs have errors"; exit 1
+fi
+if ! grep -q ' 0 errors, 0 warnings' <<<"$lint"; then
+  echo "$lint"; echo "rpmlint: the RPMs have warnings"; exit 1
+fi
+
 echo "== windows"
-cmake --preset windows >/dev/null
+cmake --preset windows -DVIZSGA_PAGE="$page" >/dev/null
 cmake --build --preset windows --target package
 cp "build/windows/vizsga-${version}-win64.zip" "$out/"
 
@@ -50,11 +73,6 @@ unzipped=$(mktemp -d)
 cmake -E chdir "$unzipped" cmake -E tar xf "$PWD/$out/vizsga-${version}-win64.zip"
 packaging/msi.sh "$unzipped/vizsga-${version}-win64" "$version" "$out/vizsga-${version}-x64.msi"
 rm -rf "$unzipped"
-
-echo "== web"
-cmake --preset web >/dev/null
-cmake --build --preset web
-cp build/web/vizsga.html "$out/vizsga-${version}.html"
 
 echo "== source"
 # The commit's files with fixed modes, dated by the commit, gzipped with no

@@ -4,16 +4,20 @@
 #   tests/msi_test.sh WINE NEW.msi OLD.msi PAYLOAD
 #
 # Installs NEW.msi, checks the installed files against PAYLOAD (the Windows
-# zip's folder), the machine PATH, and the example's report from a new
-# command prompt that finds vizsga on the PATH, then removes it: the files,
-# the entry and the PATH entry must be gone. Then OLD.msi, an older version
-# of the same package, and NEW.msi over it: one entry must remain.
+# zip's folder), the Start-menu entry that opens the page, the machine PATH,
+# and the example's report from a new command prompt that finds vizsga on
+# the PATH, then removes it: the files, the menu entry, the entry in
+# Programs and Features and the PATH entry must be gone. Then OLD.msi, an
+# older version of the same package, and NEW.msi over it: one entry of
+# each kind must remain.
 set -euo pipefail
 wine=$1
 new=$2
 old=$3
 payload=$(cd "$4" && pwd)
-export WINEDEBUG=-all WINEPREFIX
+# Wine's menu builder would copy the Start menu into this machine's own
+# desktop menus.
+export WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d WINEPREFIX
 WINEPREFIX=$(mktemp -d)
 trap '"${wine%/*}/wineserver" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 drive=$WINEPREFIX/drive_c
@@ -44,6 +48,21 @@ entry() {
   "$wine" reg query "HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\\$code" /v "$1" |
     tr -d '\r' | sed -n 's/.*REG_[A-Z_]*SZ[[:space:]]*//p'
 }
+# The Start-menu entries: the installer is per machine, so Windows puts
+# the entry in the common Start menu; wine 8 gives even a per-machine
+# install the user's, so both are looked in.
+menuEntries() {
+  find "$drive/ProgramData" "$drive/users" -path '*/Start Menu/Programs/*.lnk' 2>/dev/null |
+    grep -ci 'vizsga' || true
+}
+# The entry is named as the page calls itself, and its target is the
+# installed page (the link's local path, as the shell link format holds it).
+opensPage() {
+  local link
+  link=$(find "$drive/ProgramData" "$drive/users" -path '*/Start Menu/Programs/Vizsgaértékelés.lnk' |
+    head -n 1)
+  [ -n "$link" ] && grep -qaF 'C:\Program Files\vizsga\vizsga.html' "$link"
+}
 newVersion=$(msiinfo export "$new" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
 [ -n "$newVersion" ] || { echo "no ProductVersion in $new"; exit 1; }
 
@@ -52,10 +71,13 @@ check "it installs" "$wine" msiexec /i 'C:\new.msi' /qn
 check "one entry in Programs and Features" test "$(entries)" = 1
 check "the entry names its version" test "$(entry DisplayVersion)" = "$newVersion"
 check "the entry names its publisher" test "$(entry Publisher)" = "The vizsga maintainers"
-for file in vizsga.exe README.md LICENSE.txt CHANGELOG.md examples/input.txt examples/expected-output.txt; do
+for file in vizsga.exe vizsga.html README.md LICENSE.txt CHANGELOG.md examples/input.txt \
+  examples/expected-output.txt; do
   check "installed $file equals the zip's" cmp -s "$payload/$file" "$folder/$file"
 done
 check "the machine PATH holds the folder" onPath
+check "one Start-menu entry" test "$(menuEntries)" = 1
+check "the Start-menu entry opens the installed page" opensPage
 
 # A new command prompt, in a folder that holds only the example's input.txt.
 # wine's cmd exits 0 even for an unknown command, so the bytes decide. Wine
@@ -72,6 +94,7 @@ rm -rf "$exam"
 check "it is removed" "$wine" msiexec /x 'C:\new.msi' /qn
 check "its files are gone" test ! -e "$folder/vizsga.exe"
 check "no entry is left" test "$(entries)" = 0
+check "no Start-menu entry is left" test "$(menuEntries)" = 0
 # wine leaves the separator behind: the entry is what counts.
 offPath() { ! onPath; }
 check "the PATH entry is gone" offPath
@@ -84,8 +107,9 @@ check "the newer one installs over it" "$wine" msiexec /i 'C:\new.msi' /qn
 check "one entry after the upgrade" test "$(entries)" = 1
 check "the entry is the newer version" test "$(entry DisplayVersion)" = "$newVersion"
 check "the machine PATH holds the folder once" test "$(inPath)" = 1
+check "one Start-menu entry after the upgrade" test "$(menuEntries)" = 1
 check "the upgraded one is removed" "$wine" msiexec /x 'C:\new.msi' /qn
-check "nothing is left of either" test "$(entries)" = 0 -a ! -e "$folder/vizsga.exe"
+check "nothing is left of either" test "$(entries)" = 0 -a ! -e "$folder/vizsga.exe" -a "$(menuEntries)" = 0
 
 echo "$failures failed"
 [ "$failures" -eq 0 ]

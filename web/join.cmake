@@ -1,5 +1,5 @@
 # Joins the page's modules into the one file that is the page:
-#   cmake -DPAGE=page.html -DOUT=vizsga.html -DVERSION=1.4.0
+#   cmake -DPAGE=page.html -DOUT=vizsga.html -DVERSION=1.5.0
 #         -DPARTS=STYLE=style.css|DECODE=decode.js|...|PROGRAM=vizsga.js -P join.cmake
 # Each @NAME@ of the page becomes the file of that name, in the order given
 # (the program last: it is large, and nothing in it is replaced). The parts

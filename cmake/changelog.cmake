@@ -1,8 +1,11 @@
-# Writes CHANGELOG.md (Keep a Changelog) as a Debian changelog, the form that
-# a package's changelog.gz takes:
-#   cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=vizsga -DMAINTAINER="..." -P this
-# Each release becomes an entry, each of its sections a starred item, and the
-# section's lines follow as they stand, indented under it.
+# Writes CHANGELOG.md (Keep a Changelog) as a package's changelog:
+#   cmake -DIN=CHANGELOG.md -DOUT=changelog -DPACKAGE=vizsga -DMAINTAINER="..."
+#     [-DFORMAT=rpm] -P this
+# By default in the Debian form, that a .deb's changelog.gz takes: each
+# release an entry, each of its sections a starred item, and the section's
+# lines as they stand, indented under it. With FORMAT=rpm, as an RPM spec's
+# %changelog: each release a starred line with its date, each section a
+# dashed item, its lines indented under it.
 file(STRINGS ${IN} lines ENCODING UTF-8)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(weekdays Sat Sun Mon Tue Wed Thu Fri)
@@ -53,15 +56,27 @@ foreach(line IN LISTS lines)
     list(GET weekdays ${h} weekday)
     math(EXPR month_index "${m} - 1")
     list(GET months ${month_index} month)
-    string(APPEND out "${trailer}${PACKAGE} (${version}) unstable; urgency=medium\n\n")
-    set(trailer "\n -- ${MAINTAINER}  ${weekday}, ${CMAKE_MATCH_4} ${month} ${y} ${hour}:00:00 +0000\n\n")
+    if(FORMAT STREQUAL "rpm")
+      string(APPEND out "${trailer}* ${weekday} ${month} ${CMAKE_MATCH_4} ${y} ${MAINTAINER} - ${version}-1\n")
+      set(trailer "\n")
+    else()
+      string(APPEND out "${trailer}${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+      set(trailer "\n -- ${MAINTAINER}  ${weekday}, ${CMAKE_MATCH_4} ${month} ${y} ${hour}:00:00 +0000\n\n")
+    endif()
   elseif(trailer STREQUAL "")
     # The preamble, before the first release.
   elseif(line MATCHES "^### (.+)$")
-    string(APPEND out "  * ${CMAKE_MATCH_1}\n")
+    if(FORMAT STREQUAL "rpm")
+      string(APPEND out "- ${CMAKE_MATCH_1}\n")
+    else()
+      string(APPEND out "  * ${CMAKE_MATCH_1}\n")
+    endif()
   elseif(NOT line STREQUAL "")
     string(APPEND out "    ${line}\n")
   endif()
 endforeach()
 string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+if(FORMAT STREQUAL "rpm")
+  set(trailer "")
+endif()
 file(WRITE ${OUT} "${out}${trailer}")
