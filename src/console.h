@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -66,14 +67,28 @@ struct Facts {
     // The line where the first name made of the words of more than one line
     // began (a header row, most often); 0: none was.
     std::uint64_t joinedLine = 0;
+    // The winner's place among the entrants, from 1; 0: there was none.
+    std::uint64_t winnerAt = 0;
 };
 
 // Where a person reads how the program is used: the manual page, or on
 // Windows the README beside the program.
 std::string_view manual() noexcept;
 
-// Hands the facts of the run to the page; elsewhere this does nothing.
+// Hands the facts of the run to the page; elsewhere this does nothing. The
+// entrants handed over before are all with the page by then.
 void facts(const Facts& found) noexcept;
+
+// Whether the page takes every entrant as the program evaluated it (for
+// its results table and statistics); false everywhere else, where the
+// entry point then hands over nothing.
+bool takesEntrants() noexcept;
+
+// One entrant, in file order: its name (the file's bytes), its chip number,
+// the points of its tasks as the program computed them, its total and
+// whether it passed. Allocates nothing.
+void entrant(std::string_view name, std::int32_t chip, const std::vector<std::int32_t>& points,
+             std::int32_t total, bool passed) noexcept;
 
 } // namespace console
 

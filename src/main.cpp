@@ -66,16 +66,26 @@ void list(const Gorpa& g)
     std::cout.flush();
 }
 
-// Counts the entrant, and lists it if it passed; true when it did.
-bool evaluate(const Gorpa& g, console::Tally& tally)
+// What the program made of one entrant.
+struct Evaluated {
+    bool passed = false;
+    std::int32_t total = 0;
+};
+
+// Counts the entrant, lists it if it passed, and hands it to the page where
+// the page takes it (handOver).
+Evaluated evaluate(const Gorpa& g, console::Tally& tally, bool handOver)
 {
     ++tally.entrants;
-    const bool passed = sikeres(g.pontok);
-    if (passed) {
+    const Evaluated made{sikeres(g.pontok), pontszam(g.pontok)};
+    if (made.passed) {
         ++tally.passed;
         list(g);
     }
-    return passed;
+    if (handOver) {
+        console::entrant(g.nev, g.chipszam, g.pontok, made.total, made.passed);
+    }
+    return made;
 }
 
 // Called when an allocation fails, as for a name too long for memory: the
@@ -276,19 +286,24 @@ int main(int argc, char** /*argv*/)
     Gorpa elem;
     console::Tally tally;
     Verdict last;
+    std::uint64_t bestAt = 0; // the winner's place, from 1
+    const bool handOver = console::takesEntrants();
     t.first();
     if (!t.end()) {
         elem = t.current();
-        last = {evaluate(elem, tally), true};
-        std::int32_t maximum = pontszam(elem.pontok);
+        const Evaluated first = evaluate(elem, tally, handOver);
+        last = {first.passed, true};
+        bestAt = 1;
+        std::int32_t maximum = first.total;
         for (t.next(); !t.end(); t.next()) {
             Gorpa g = t.current();
-            last.listed = evaluate(g, tally);
-            const std::int32_t seged = pontszam(g.pontok);
-            last.best = maximum < seged;
+            const Evaluated made = evaluate(g, tally, handOver);
+            last.listed = made.passed;
+            last.best = maximum < made.total;
             if (last.best) {
-                maximum = seged;
+                maximum = made.total;
                 elem = std::move(g);
+                bestAt = tally.entrants;
             }
         }
     }
@@ -300,7 +315,8 @@ int main(int argc, char** /*argv*/)
                     why.line,
                     why.text,
                     why.textCut,
-                    t.joined().line});
+                    t.joined().line,
+                    bestAt});
 
     return exitStatus(t, last);
 }

@@ -1,7 +1,8 @@
 // The program's hooks into the page, linked into the program by emscripten
 // (--js-library): console_web.cpp calls them to hand over each notice and
-// the facts of the run. The worker sets Module.onNotice and Module.onFacts
-// before the run; without them (under node) nothing is handed over.
+// the facts of the run, and the entrants. The worker sets Module.onNotice,
+// Module.onFacts and Module.onEntrants before the run; without them (under
+// node) nothing is handed over.
 // Each is written as a function expression, as emscripten copies it.
 mergeInto(LibraryManager.library, {
   // Whether the page took the notice: its text in UTF-8, without a line end.
@@ -13,12 +14,33 @@ mergeInto(LibraryManager.library, {
   },
 
   vizsga_hand_facts: function (entrants, passed, winner, winnerSize, ending, line, word, wordSize,
-    wordCut, joinedLine) {
+    wordCut, joinedLine, winnerAt) {
     if (!Module.onFacts) return;
     const bytes = (at, size) => HEAPU8.slice(at >>> 0, (at >>> 0) + size);
     Module.onFacts({
       entrants, passed, winner: bytes(winner, winnerSize), ending: UTF8ToString(ending),
-      line, word: bytes(word, wordSize), wordCut: wordCut !== 0, joinedLine,
+      line, word: bytes(word, wordSize), wordCut: wordCut !== 0, joinedLine, winnerAt,
+    });
+  },
+
+  // Whether the page takes every entrant (Module.onEntrants is set).
+  vizsga_takes_entrants: function () {
+    return Module.onEntrants ? 1 : 0;
+  },
+
+  // A batch of entrants: eight numbers each (chip number, five tasks'
+  // points, total, flags: 1 passed, 2 name cut), and their names' bytes,
+  // each ending at its entry of nameEnds. Copied, as the program reuses
+  // the batch.
+  vizsga_hand_entrants: function (numbers, count, names, nameEnds) {
+    const at = numbers >>> 2;
+    const ends = HEAPU32.slice(nameEnds >>> 2, (nameEnds >>> 2) + count);
+    const from = names >>> 0;
+    Module.onEntrants({
+      count,
+      numbers: HEAP32.slice(at, at + count * 8),
+      names: HEAPU8.slice(from, from + (count > 0 ? ends[count - 1] : 0)),
+      nameEnds: ends,
     });
   },
 });

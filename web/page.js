@@ -41,6 +41,7 @@ const state = {
   examUrl: null,
   fromTable: new WeakSet(), // files made from a table, not offered as a table again
   offered: null,      // the file whose rows the table button reads
+  sheets: { csv: null, xlsx: null, urls: [] }, // the results sheet's downloads
 };
 
 function linesOf(bytes) {
@@ -118,6 +119,7 @@ function unreadableText(file, error) {
 function start(file) {
   stopRun();
   view.result.hidden = true;
+  VizsgaResultsView.show(null, null);
   setStatus('Kiértékelés folyamatban: „' + file.name + '”…');
   view.progress.max = Math.max(file.size, 1);
   view.progress.value = 0;
@@ -181,6 +183,8 @@ function show(file, m, started) {
   view.summary.textContent = said;
   view.summary.hidden = !said;
   view.result.hidden = false;
+  VizsgaResultsView.show(m.results, m.facts);
+  offerSheets(file);
 
   if (m.status === 0) {
     setStatus(said + (notices.length ? ' A fájl egy részét a program nem értékelte, lásd a figyelmeztetést.' : ''),
@@ -222,6 +226,27 @@ function offerDownload(file, report, started) {
   view.download.download = 'vizsgaeredmeny-' + file.name.replace(/\.[^.]*$/, '') + '.txt';
   view.source.textContent = 'Fájl: „' + file.name + '”, kiértékelve: ' +
     started.toLocaleString('hu-HU', { dateStyle: 'long', timeStyle: 'short' });
+}
+
+// The results table as a sheet to take back: CSV at once, the workbook as
+// soon as it is zipped.
+function offerSheets(file) {
+  state.sheets.urls.forEach((url) => URL.revokeObjectURL(url));
+  const base = 'eredmenyek-' + file.name.replace(/\.[^.]*$/, '');
+  const rows = VizsgaResultsView.rows();
+  const sheets = { csv: VizsgaExport.csv(rows), xlsx: VizsgaExport.xlsx(rows), urls: [] };
+  state.sheets = sheets;
+  const link = (id, blob, name) => {
+    const url = URL.createObjectURL(blob);
+    sheets.urls.push(url);
+    $(id).href = url;
+    $(id).download = name;
+  };
+  link('results-csv', sheets.csv, base + '.csv');
+  $('results-xlsx').removeAttribute('href');
+  sheets.xlsx.then((blob) => {
+    if (state.sheets === sheets) link('results-xlsx', blob, base + '.xlsx');
+  });
 }
 
 // Each notice as the program wrote it for a person.
@@ -351,6 +376,9 @@ document.addEventListener('drop', (event) => {
 // make no request, not even for its own blob: URLs, so this is how they
 // are read back.
 return {
-  downloads: () => ({ report: state.report, exam: view.table.hidden ? null : state.exam }),
+  downloads: () => ({ report: state.report, exam: view.table.hidden ? null : state.exam,
+    csv: state.sheets.csv, xlsx: state.sheets.xlsx }),
+  // The results table's rows as shown, and the statistics, for the tests.
+  results: () => VizsgaResultsView.rows(),
 };
 })();

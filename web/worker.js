@@ -27,6 +27,7 @@ self.addEventListener('error', (event) => { event.preventDefault(); fail(event.e
 self.addEventListener('unhandledrejection', (event) => { event.preventDefault(); fail(event.reason); });
 
 const { Collector, concat } = VizsgaCollector;
+const { Results } = VizsgaResults;
 
 // Whether this engine lets the worker read the chosen file: WebKit refuses
 // every Blob read in a worker made from a blob: URL on a page opened from
@@ -42,7 +43,7 @@ function canRead(file) {
 
 // The run: the job once the page has sent it, and what the program hands
 // over besides its output.
-const state = { ready: false, job: null, exitStatus: 0, facts: null, notices: [] };
+const state = { ready: false, job: null, exitStatus: 0, facts: null, notices: [], results: new Results() };
 onmessage = (event) => { state.job = event.data; if (state.ready) start(state.job); };
 
 function start(job) {
@@ -123,6 +124,7 @@ function run(job) {
     status: state.exitStatus,
     facts: state.facts,
     notices: state.notices,
+    results: { rows: state.results.rows, statistics: state.results.statistics() },
     report,
     head: out.head,
     lineEnds: out.lineEnds,
@@ -138,6 +140,8 @@ return {
   // What the run found, and each notice for a person, as the program hands them over.
   onFacts(facts) { state.facts = facts; },
   onNotice(bytes) { state.notices.push(bytes); },
+  // Every entrant, in batches: the results table's rows and the statistics.
+  onEntrants(batch) { state.results.add(batch); },
   onAbort(what) { fail({ name: 'Abort', message: String(what) }); },
   print() {},
   printErr() {},

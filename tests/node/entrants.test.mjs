@@ -1,0 +1,161 @@
+// What the program hands the page besides its report: every entrant, in
+// batches, and the facts of the run; and the statistics that the page's
+// worker makes of them. Compared, for every case and a few files made to
+// stretch the batches, with the model of tests/model.mjs.
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after, describe, test } from 'node:test';
+
+import { loadCases, root } from '../cases.mjs';
+import { model, statisticsOf } from '../model.mjs';
+import { webModule } from './web-module.mjs';
+
+const program = process.env.VIZSGA_PROGRAM && path.resolve(process.env.VIZSGA_PROGRAM);
+const withHooks = path.join(path.dirname(fileURLToPath(import.meta.url)), 'with-hooks.cjs');
+const { Results, KEPT } = webModule('results.js', 'VizsgaResults');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_entrants_'));
+after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+const skip = !program && 'set VIZSGA_PROGRAM to the program for node';
+
+// The program run on these bytes with the page's hooks: its batches as the
+// worker receives them, and its facts.
+function handed(input) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'run_'));
+  fs.writeFileSync(path.join(dir, 'input.txt'), input);
+  const out = path.join(dir, 'handed.json');
+  const run = spawnSync(process.execPath, [withHooks, program, out], { cwd: dir, stdio: 'ignore' });
+  assert.equal(run.error, undefined);
+  const got = JSON.parse(fs.readFileSync(out, 'utf8'));
+  fs.rmSync(dir, { recursive: true });
+  return {
+    facts: got.facts,
+    batches: got.batches.map((b) => ({ count: b.count, numbers: Int32Array.from(b.numbers),
+      names: new Uint8Array(Buffer.from(b.names, 'base64')), nameEnds: Uint32Array.from(b.nameEnds) })),
+  };
+}
+
+function gathered(batches) {
+  const results = new Results();
+  for (const batch of batches) results.add(batch);
+  return results;
+}
+
+// The rows as the model has them, for the first KEPT entrants.
+const rowsOf = (entrants) => entrants.slice(0, KEPT).map((e, i) => ({
+  position: i + 1, name: [...e.name], chip: e.chip, points: e.points, total: e.total, passed: e.passed,
+}));
+const plain = (rows) => rows.map(({ position, name, chip, points, total, passed }) =>
+  ({ position, name: [...name], chip, points, total, passed }));
+
+function assertStatistics(got, expected, what) {
+  assert.equal(got.entrants, expected.entrants, `${what}: entrants`);
+  assert.equal(got.passed, expected.passed, `${what}: passed`);
+  assert.deepEqual(got.noPoints, expected.noPoints, `${what}: no points per task`);
+  if (expected.entrants === 0) return;
+  assert.ok(Math.abs(got.mean - expected.mean) < 1e-9, `${what}: mean ${got.mean}, not ${expected.mean}`);
+  assert.deepEqual(got.median, { exact: true, value: expected.median }, `${what}: median`);
+  assert.equal(got.lowest, expected.lowest, `${what}: lowest`);
+  assert.equal(got.highest, expected.highest, `${what}: highest`);
+  // The bars follow each other from the lowest total to the highest and
+  // hold every entrant.
+  const bars = got.histogram;
+  assert.equal(bars[0].from, expected.lowest, `${what}: first bar`);
+  assert.equal(bars.at(-1).to, expected.highest, `${what}: last bar`);
+  bars.slice(1).forEach((bar, i) => assert.equal(bar.from, bars[i].to + 1, `${what}: bars in a row`));
+  assert.equal(bars.reduce((n, bar) => n + bar.entrants, 0), expected.entrants, `${what}: bars' sum`);
+}
+
+describe('every case: the entrants and the statistics that the page is handed', { skip }, () => {
+  for (const c of loadCases().filter((each) => each.input !== null)) {
+    test(c.name, () => {
+      const { facts, batches } = handed(c.input);
+      const expected = model(c.input);
+      const results = gathered(batches);
+      assert.deepEqual(plain(results.rows), rowsOf(expected.entrants), 'rows');
+      assert.equal(facts.entrants, expected.entrants.length, 'facts: entrants');
+      assert.equal(facts.winnerAt, expected.winnerAt, 'facts: the winner\'s place');
+      assertStatistics(results.statistics(), statisticsOf(expected.entrants), c.name);
+    });
+  }
+});
+
+describe('batches', { skip }, () => {
+  test('many entrants with long names come in several batches, each whole', () => {
+    // 5,000 entrants of 100-byte names: the names fill a batch before its
+    // count does, and the count a later one.
+    const lines = [];
+    for (let i = 1; i <= 5000; i++) {
+      lines.push(`${'N'.repeat(95)}${String(i).padStart(5, 'x')} ${i} 1 ${i % 7} 1 1 1 1 1 1 1 ${i % 3}`);
+    }
+    const input = Buffer.from(lines.join('\n'));
+    const { batches } = handed(input);
+    assert.ok(batches.length >= 2, `${batches.length} batches`);
+    const expected = model(input);
+    const results = gathered(batches);
+    assert.deepEqual(plain(results.rows), rowsOf(expected.entrants));
+    assertStatistics(results.statistics(), statisticsOf(expected.entrants), 'long names');
+  });
+
+  test('a name longer than 1024 bytes comes cut at a character, and says so', () => {
+    const name = '€'.repeat(500); // three bytes each
+    const input = Buffer.from(`${name} 7 1 1 1 1 1 1 1 1 1 1\nRovid 8 1 1 1 1 1 1 1 1 1 1\n`);
+    const [row, next] = gathered(handed(input).batches).rows;
+    assert.equal(row.nameCut, true);
+    assert.deepEqual(Buffer.from(row.name), Buffer.from('€'.repeat(341)));
+    assert.equal(row.chip, 7);
+    assert.deepEqual({ name: Buffer.from(next.name).toString(), cut: next.nameCut }, { name: 'Rovid', cut: false });
+  });
+});
+
+describe('statistics', () => {
+  // One batch of entrants, as the program hands them over, from totals
+  // alone: the first task gets them all.
+  const batchOf = (totals) => ({
+    count: totals.length,
+    numbers: Int32Array.from(totals.flatMap((t) => [1, t, 1, 1, 1, 1, t + 4, t > 0 ? 1 : 0])),
+    names: new Uint8Array(0),
+    nameEnds: new Uint32Array(totals.length),
+  });
+
+  test('an even number of entrants has the mean of the two middle totals as its median', () => {
+    const results = gathered([batchOf([10, 1, 4, 7])]);
+    assert.deepEqual(results.statistics().median, { exact: true, value: 9.5 });
+    assert.equal(results.statistics().mean, 9.5);
+  });
+
+  test('too many different totals: the median is a range that holds it, and the bars hold everyone', () => {
+    // 200,000 different totals, more than are counted one by one.
+    const totals = Array.from({ length: 200_000 }, (_, i) => i * 3 - 100_000);
+    const results = gathered([batchOf(totals)]);
+    const got = results.statistics();
+    const expected = statisticsOf(totals.map((t) => ({ total: t + 4, points: [t, 1, 1, 1, 1], passed: t > 0 })));
+    assert.equal(got.median.exact, false);
+    assert.ok(got.median.from <= expected.median && expected.median <= got.median.to,
+      `${expected.median} in ${got.median.from}..${got.median.to}`);
+    assert.ok(got.median.to - got.median.from < 64, "a narrow range");
+    assert.equal(got.histogram.reduce((n, bar) => n + bar.entrants, 0), totals.length);
+    assert.equal(got.lowest, expected.lowest);
+    assert.equal(got.highest, expected.highest);
+    assert.equal(results.rows.length, KEPT, 'the table keeps its first entrants');
+  });
+
+  test('the extreme totals of the 32-bit range fall into bars too', () => {
+    const got = gathered([batchOf([-2147483648 - 4, 2147483647 - 4, 0])]).statistics();
+    assert.equal(got.lowest, -2147483648);
+    assert.equal(got.highest, 2147483647);
+    assert.equal(got.histogram.reduce((n, bar) => n + bar.entrants, 0), 3);
+  });
+});
+
+// The example the README shows: its statistics as a person reads them.
+test('the bundled example\'s statistics', { skip }, () => {
+  const input = fs.readFileSync(path.join(root, 'examples/input.txt'));
+  const got = gathered(handed(input).batches).statistics();
+  assert.deepEqual({ entrants: got.entrants, passed: got.passed, lowest: got.lowest, highest: got.highest },
+    { entrants: 12, passed: 8, lowest: 19, highest: 78 });
+});

@@ -1,0 +1,230 @@
+// What the page shows of the whole exam besides the report: the class at a
+// glance ("Összesítés": the counts, the mean, the median, the extremes, a
+// histogram of the totals and the tasks that failed people) and every
+// entrant's points ("Eredmények": a table that sorts by any column and
+// filters those who did not pass), from the numbers that the program handed
+// over; nothing here is computed from the report's text.
+'use strict';
+const VizsgaResultsView = (() => {
+
+const SVG = 'http://www.w3.org/2000/svg';
+const $ = (id) => document.getElementById(id);
+const number = (n) => n.toLocaleString('hu-HU');
+const decimal = (n) => n.toLocaleString('hu-HU', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+const percent = (part, whole) => Math.round((100 * part) / whole) + '%';
+
+const COLUMNS = [
+  { key: 'position', label: 'Sorszám', numeric: true },
+  { key: 'name', label: 'Név', numeric: false },
+  { key: 'chip', label: 'Chipszám', numeric: true },
+  ...[0, 1, 2, 3, 4].map((t) => ({ key: 'task' + t, label: `${t + 1}. feladat`, numeric: true, task: t })),
+  { key: 'total', label: 'Összpontszám', numeric: true },
+  { key: 'passed', label: 'Eredmény', numeric: false },
+];
+
+const state = { rows: [], sort: { key: 'position', descending: false }, onlyFailed: false };
+
+// The rows as the page shows them: each name decoded as the report shows
+// it, "…" where the program handed it over cut; the winner marked.
+function rowsOf(results, facts) {
+  return results.rows.map((r) => ({
+    position: r.position,
+    name: VizsgaDecode.line(r.name) + (r.nameCut ? '…' : ''),
+    chip: r.chip,
+    points: r.points,
+    total: r.total,
+    passed: r.passed,
+    winner: facts !== null && r.position === facts.winnerAt,
+  }));
+}
+
+function valueOf(row, key) {
+  if (key.startsWith('task')) return row.points[Number(key.slice(4))];
+  if (key === 'passed') return row.passed ? 1 : 0;
+  return row[key];
+}
+
+const collator = new Intl.Collator('hu');
+function sorted(rows) {
+  const { key, descending } = state.sort;
+  const order = descending ? -1 : 1;
+  const compare = key === 'name' ? (a, b) => collator.compare(a.name, b.name)
+    : (a, b) => valueOf(a, key) - valueOf(b, key);
+  // Equal values stay in input order.
+  return rows.slice().sort((a, b) => order * compare(a, b) || a.position - b.position);
+}
+
+function element(name, attributes = {}, ...children) {
+  const e = document.createElement(name);
+  for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
+  e.append(...children);
+  return e;
+}
+function svgElement(name, attributes = {}, text = null) {
+  const e = document.createElementNS(SVG, name);
+  for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, String(v));
+  if (text !== null) e.textContent = text;
+  return e;
+}
+
+// The table's header: each column a button that sorts by it, and again in
+// the other direction; the same text without the button for print.
+function renderHead() {
+  const row = element('tr');
+  for (const column of COLUMNS) {
+    const sortedHere = state.sort.key === column.key;
+    const th = element('th', { scope: 'col' });
+    if (column.numeric) th.className = 'numeric';
+    th.setAttribute('aria-sort', !sortedHere ? 'none' : state.sort.descending ? 'descending' : 'ascending');
+    const button = element('button', { type: 'button', 'data-key': column.key }, column.label);
+    button.append(element('span', { 'aria-hidden': 'true', class: 'sort-mark' },
+      !sortedHere ? '' : state.sort.descending ? ' ▼' : ' ▲'));
+    th.append(button, element('span', { class: 'print-only' }, column.label));
+    row.append(th);
+  }
+  $('results-table').tHead.replaceChildren(row);
+}
+
+function cell(text, className = '') {
+  const td = element('td', className ? { class: className } : {});
+  td.append(text);
+  return td;
+}
+
+function renderBody() {
+  const shown = sorted(state.onlyFailed ? state.rows.filter((r) => !r.passed) : state.rows);
+  const body = document.createDocumentFragment();
+  for (const r of shown) {
+    const tr = element('tr', { class: (r.passed ? 'passed' : 'failed') + (r.winner ? ' winner' : '') });
+    const name = element('td', {}, element('bdi', {}, r.name));
+    if (r.winner) name.append(' ', element('strong', { class: 'badge' }, 'legtöbb pont'));
+    tr.append(cell(String(r.position), 'numeric'), name, cell(String(r.chip), 'numeric'));
+    for (const p of r.points) {
+      if (p > 0) {
+        tr.append(cell(String(p), 'numeric'));
+      } else {
+        // A task worth no points is the reason for failing: marked, in
+        // words too.
+        const td = cell(String(p), 'numeric no-points');
+        td.prepend(element('span', { 'aria-hidden': 'true' }, '✗ '));
+        td.append(element('span', { class: 'visually-hidden' }, ' (nem ér pontot)'));
+        tr.append(td);
+      }
+    }
+    tr.append(cell(String(r.total), 'numeric'), cell(r.passed ? 'sikeres' : 'nem sikeres'));
+    body.append(tr);
+  }
+  $('results-table').tBodies[0].replaceChildren(body);
+  $('results-shown').textContent = state.onlyFailed
+    ? `${number(shown.length)} nem sikeres vizsgázó látszik.` : '';
+}
+
+// A bar chart in SVG: one bar for each item, its label below it and its
+// count above; the colours are the page's, in light and in dark.
+function barChart(items, title) {
+  const width = 640;
+  const height = 220;
+  const top = 24;
+  const bottom = 40;
+  const most = Math.max(1, ...items.map((i) => i.value));
+  const step = width / Math.max(1, items.length);
+  const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'chart', 'aria-hidden': 'true' });
+  svg.append(svgElement('title', {}, title));
+  items.forEach((item, i) => {
+    const h = ((height - top - bottom) * item.value) / most;
+    const x = i * step + step * 0.1;
+    const y = height - bottom - h;
+    svg.append(
+      svgElement('rect', { x, y, width: step * 0.8, height: Math.max(h, item.value > 0 ? 1 : 0), class: 'bar' }),
+      svgElement('text', { x: x + step * 0.4, y: y - 6, 'text-anchor': 'middle' }, number(item.value)),
+      svgElement('text', { x: x + step * 0.4, y: height - bottom + 18, 'text-anchor': 'middle',
+        class: 'label' }, item.label));
+  });
+  svg.append(svgElement('line', { x1: 0, x2: width, y1: height - bottom, y2: height - bottom, class: 'axis' }));
+  return svg;
+}
+
+// The same numbers as a table, for a screen reader and for print.
+function textTable(caption, head, rows) {
+  return element('table', { class: 'chart-text' },
+    element('caption', {}, caption),
+    element('thead', {}, element('tr', {}, ...head.map((h) => element('th', { scope: 'col' }, h)))),
+    element('tbody', {}, ...rows.map((cells) => element('tr', {}, ...cells.map((c) => element('td', {}, c))))));
+}
+
+function renderStatistics(s) {
+  const median = s.median.exact ? decimal(s.median.value)
+    : `${number(s.median.from)} és ${number(s.median.to)} között (a sok különböző pontszám miatt csak ennyire pontos)`;
+  const facts = [
+    ['Vizsgázók', number(s.entrants)],
+    ['Sikeres', `${number(s.passed)} (${percent(s.passed, s.entrants)})`],
+    ['Átlag', decimal(s.mean) + ' pont'],
+    ['Medián', median + (s.median.exact ? ' pont' : '')],
+    ['Legkisebb', number(s.lowest) + ' pont'],
+    ['Legnagyobb', number(s.highest) + ' pont'],
+  ];
+  $('statistics-numbers').replaceChildren(...facts.flatMap(([term, value]) =>
+    [element('dt', {}, term), element('dd', {}, value)]));
+
+  const range = (bar) => (bar.from === bar.to ? number(bar.from) : `${number(bar.from)}–${number(bar.to)}`);
+  $('histogram').replaceChildren(
+    barChart(s.histogram.map((bar) => ({ label: range(bar), value: bar.entrants })),
+      'Az összpontszámok eloszlása'),
+    textTable('Az összpontszámok eloszlása', ['Összpontszám', 'Vizsgázók'],
+      s.histogram.map((bar) => [range(bar), number(bar.entrants)])));
+
+  // The task that failed most people first.
+  const tasks = s.noPoints.map((n, t) => ({ task: t + 1, n }))
+    .sort((a, b) => b.n - a.n || a.task - b.task);
+  $('task-chart').replaceChildren(
+    barChart(tasks.map((t) => ({ label: `${t.task}. feladat`, value: t.n })),
+      'Feladatonként a pontot nem érő vizsgázók'),
+    textTable('Feladatonként a pontot nem érő vizsgázók', ['Feladat', 'Vizsgázók', 'Arány'],
+      tasks.map((t) => [`${t.task}. feladat`, number(t.n), percent(t.n, s.entrants)])));
+}
+
+// A finished run's results, or none (hides both sections).
+function show(results, facts) {
+  const statistics = results ? results.statistics : null;
+  const any = statistics !== null && statistics.entrants > 0;
+  $('statistics').hidden = !any;
+  $('results').hidden = !any;
+  if (!any) {
+    state.rows = [];
+    return;
+  }
+  renderStatistics(statistics);
+  state.rows = rowsOf(results, facts);
+  state.sort = { key: 'position', descending: false };
+  state.onlyFailed = false;
+  $('only-failed').checked = false;
+  const more = statistics.entrants - state.rows.length;
+  $('results-note').textContent = more > 0
+    ? `A táblázat és a letöltés az első ${number(state.rows.length)} vizsgázót tartalmazza; további ` +
+      `${number(more)} vizsgázó csak az összesítésben szerepel.` : '';
+  $('results-note').hidden = more <= 0;
+  renderHead();
+  renderBody();
+}
+
+$('results-table').tHead.addEventListener('click', (event) => {
+  const button = event.target.closest('button[data-key]');
+  if (!button) return;
+  const key = button.dataset.key;
+  state.sort = { key, descending: state.sort.key === key ? !state.sort.descending : false };
+  renderHead();
+  renderBody();
+  $('results-table').tHead.querySelector(`button[data-key="${key}"]`).focus();
+});
+$('only-failed').addEventListener('change', () => {
+  state.onlyFailed = $('only-failed').checked;
+  renderBody();
+});
+
+// The rows in input order, for the downloads.
+function rows() {
+  return state.rows;
+}
+
+return { show, rows, COLUMNS };
+})();

@@ -1,0 +1,138 @@
+// The entrants as the program evaluated them, gathered in the worker as the
+// program hands them over in batches: the first KEPT of them whole, for the
+// results table, and every one of them in the class's statistics, in
+// memory bounded whatever the number of entrants.
+'use strict';
+const VizsgaResults = (() => {
+
+// The results table holds this many entrants; the rest are counted.
+const KEPT = 10000;
+const TASKS = 5;
+// Each entrant of a batch: chip number, the five tasks' points, total, flags.
+const NUMBERS_EACH = TASKS + 3;
+const PASSED = 1;
+const NAME_CUT = 2;
+// The totals are counted by value while there are at most this many
+// different ones; beyond, neighbouring values share a count (see coarsen),
+// and the median is known to within that width.
+const MAX_COUNTS = 1 << 16;
+// Bars of the histogram, at most.
+const BARS = 12;
+
+class Results {
+  constructor() {
+    this.rows = [];
+    this.entrants = 0;
+    this.passed = 0;
+    this.sum = 0; // exact while below 2^53: 4 million entrants of the largest totals
+    this.lowest = 0;
+    this.highest = 0;
+    this.noPoints = new Array(TASKS).fill(0);
+    this.width = 1; // of the values that share a count
+    this.counts = new Map(); // Math.floor(total / width) -> entrants
+  }
+
+  // One batch, as the program's hook hands it over.
+  add({ count, numbers, names, nameEnds }) {
+    let from = 0;
+    for (let i = 0; i < count; i++) {
+      const at = i * NUMBERS_EACH;
+      const total = numbers[at + TASKS + 1];
+      const flags = numbers[at + TASKS + 2];
+      const passed = (flags & PASSED) !== 0;
+      this.entrants++;
+      if (passed) this.passed++;
+      this.sum += total;
+      if (this.entrants === 1 || total < this.lowest) this.lowest = total;
+      if (this.entrants === 1 || total > this.highest) this.highest = total;
+      for (let task = 0; task < TASKS; task++) {
+        if (numbers[at + 1 + task] <= 0) this.noPoints[task]++;
+      }
+      this.count(total);
+      const end = nameEnds[i];
+      if (this.rows.length < KEPT) {
+        this.rows.push({
+          position: this.entrants,
+          name: names.slice(from, end),
+          nameCut: (flags & NAME_CUT) !== 0,
+          chip: numbers[at],
+          points: Array.from(numbers.subarray(at + 1, at + 1 + TASKS)),
+          total,
+          passed,
+        });
+      }
+      from = end;
+    }
+  }
+
+  count(total) {
+    const key = Math.floor(total / this.width);
+    this.counts.set(key, (this.counts.get(key) || 0) + 1);
+    if (this.counts.size > MAX_COUNTS) this.coarsen();
+  }
+
+  // Twice as wide a value for each count: floor(floor(t / w) / 2) is
+  // floor(t / 2w), so every entrant stays in the count of its value.
+  coarsen() {
+    const old = this.counts;
+    this.width *= 2;
+    this.counts = new Map();
+    for (const [key, n] of old) {
+      const wider = Math.floor(key / 2);
+      this.counts.set(wider, (this.counts.get(wider) || 0) + n);
+    }
+  }
+
+  // The class at a glance. The median is the middle total, or with an even
+  // number of entrants the mean of the two middle ones; when the totals
+  // were too many different values to count one by one, it is given as the
+  // range of totals that holds it (exact: false).
+  statistics() {
+    if (this.entrants === 0) return { entrants: 0, passed: 0, kept: 0, noPoints: this.noPoints.slice() };
+    const keys = [...this.counts.keys()].sort((a, b) => a - b);
+    const nth = (n) => { // the n-th smallest total's key, from 1
+      let seen = 0;
+      for (const key of keys) {
+        seen += this.counts.get(key);
+        if (seen >= n) return key;
+      }
+      return keys[keys.length - 1];
+    };
+    const lower = nth(Math.floor((this.entrants + 1) / 2));
+    const upper = nth(Math.floor(this.entrants / 2) + 1);
+    const median = this.width === 1
+      ? { exact: true, value: (lower + upper) / 2 }
+      : { exact: false, from: lower * this.width, to: upper * this.width + this.width - 1 };
+    return {
+      entrants: this.entrants,
+      passed: this.passed,
+      kept: this.rows.length,
+      mean: this.sum / this.entrants,
+      median,
+      lowest: this.lowest,
+      highest: this.highest,
+      noPoints: this.noPoints.slice(),
+      histogram: this.histogram(keys),
+    };
+  }
+
+  // Bars of equal width from the lowest total to the highest, each a whole
+  // number of the counted widths, so that every count falls in one bar.
+  histogram(keys) {
+    const low = Math.floor(this.lowest / this.width) * this.width;
+    const span = this.highest - low + 1;
+    const units = Math.ceil(span / this.width);
+    const bar = Math.ceil(units / BARS) * this.width;
+    const bars = [];
+    for (let from = low; from <= this.highest; from += bar) {
+      bars.push({ from, to: Math.min(from + bar - 1, this.highest), entrants: 0 });
+    }
+    for (const key of keys) {
+      bars[Math.floor((key * this.width - low) / bar)].entrants += this.counts.get(key);
+    }
+    return bars;
+  }
+}
+
+return { Results, KEPT, TASKS };
+})();
