@@ -38,7 +38,7 @@ function csv(rows) {
 function xmlText(text) {
   return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c])
     .replace(/_x[0-9A-Fa-f]{4}_|[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g, (match) =>
-      (match.length > 1 ? '_x005F' + match.slice(1)
+      (match.length > 1 ? '_x005F_' + match.slice(1)
         : '_x' + match.charCodeAt(0).toString(16).toUpperCase().padStart(4, '0') + '_'));
 }
 

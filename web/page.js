@@ -380,5 +380,6 @@ return {
     csv: state.sheets.csv, xlsx: state.sheets.xlsx }),
   // The results table's rows as shown, and the statistics, for the tests.
   results: () => VizsgaResultsView.rows(),
+  statistics: () => VizsgaResultsView.statistics(),
 };
 })();

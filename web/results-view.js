@@ -22,7 +22,13 @@ const COLUMNS = [
   { key: 'passed', label: 'Eredmény', numeric: false },
 ];
 
-const state = { rows: [], sort: { key: 'position', descending: false }, onlyFailed: false };
+// The table shows this many rows at a time, so that sorting and paging
+// stay quick: the browser lays out a long table slowly. Printed, it shows
+// them all.
+const PAGE_ROWS = 200;
+
+const state = { rows: [], statistics: null, sort: { key: 'position', descending: false }, onlyFailed: false,
+  page: 0, printing: false };
 
 // The rows as the page shows them: each name decoded as the report shows
 // it, "…" where the program handed it over cut; the winner marked.
@@ -92,7 +98,11 @@ function cell(text, className = '') {
 }
 
 function renderBody() {
-  const shown = sorted(state.onlyFailed ? state.rows.filter((r) => !r.passed) : state.rows);
+  const all = sorted(state.onlyFailed ? state.rows.filter((r) => !r.passed) : state.rows);
+  const pages = Math.max(1, Math.ceil(all.length / PAGE_ROWS));
+  state.page = Math.min(state.page, pages - 1);
+  const from = state.printing ? 0 : state.page * PAGE_ROWS;
+  const shown = state.printing ? all : all.slice(from, from + PAGE_ROWS);
   const body = document.createDocumentFragment();
   for (const r of shown) {
     const tr = element('tr', { class: (r.passed ? 'passed' : 'failed') + (r.winner ? ' winner' : '') });
@@ -116,7 +126,12 @@ function renderBody() {
   }
   $('results-table').tBodies[0].replaceChildren(body);
   $('results-shown').textContent = state.onlyFailed
-    ? `${number(shown.length)} nem sikeres vizsgázó látszik.` : '';
+    ? `${number(all.length)} nem sikeres vizsgázó.` : '';
+  $('pager').hidden = pages === 1;
+  $('page-position').textContent = `${number(from + 1)}–${number(from + shown.length)}. sor, ` +
+    `összesen ${number(all.length)}`;
+  $('page-previous').disabled = state.page === 0;
+  $('page-next').disabled = state.page === pages - 1;
 }
 
 // A bar chart in SVG: one bar for each item, its label below it and its
@@ -189,6 +204,7 @@ function show(results, facts) {
   const any = statistics !== null && statistics.entrants > 0;
   $('statistics').hidden = !any;
   $('results').hidden = !any;
+  state.statistics = any ? statistics : null;
   if (!any) {
     state.rows = [];
     return;
@@ -197,6 +213,7 @@ function show(results, facts) {
   state.rows = rowsOf(results, facts);
   state.sort = { key: 'position', descending: false };
   state.onlyFailed = false;
+  state.page = 0;
   $('only-failed').checked = false;
   const more = statistics.entrants - state.rows.length;
   $('results-note').textContent = more > 0
@@ -212,19 +229,26 @@ $('results-table').tHead.addEventListener('click', (event) => {
   if (!button) return;
   const key = button.dataset.key;
   state.sort = { key, descending: state.sort.key === key ? !state.sort.descending : false };
+  state.page = 0;
   renderHead();
   renderBody();
   $('results-table').tHead.querySelector(`button[data-key="${key}"]`).focus();
 });
 $('only-failed').addEventListener('change', () => {
   state.onlyFailed = $('only-failed').checked;
+  state.page = 0;
   renderBody();
 });
+$('page-previous').addEventListener('click', () => { state.page--; renderBody(); });
+$('page-next').addEventListener('click', () => { state.page++; renderBody(); });
+// Printed, every row of the table, in the order and with the filter shown.
+window.addEventListener('beforeprint', () => { state.printing = true; if (state.rows.length) renderBody(); });
+window.addEventListener('afterprint', () => { state.printing = false; if (state.rows.length) renderBody(); });
 
 // The rows in input order, for the downloads.
 function rows() {
   return state.rows;
 }
 
-return { show, rows, COLUMNS };
+return { show, rows, statistics: () => state.statistics, COLUMNS };
 })();

@@ -28,6 +28,7 @@ import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { HEADING, WINNER, loadCases, root } from '../cases.mjs';
+import { model, statisticsOf } from '../model.mjs';
 import { webModule } from '../node/web-module.mjs';
 import { miniBrowser, WebKitPage } from './webkit.mjs';
 
@@ -217,6 +218,68 @@ function evaluateFile(session, file, timeout) {
   return evaluateWith(session, () => session.upload(file), timeout);
 }
 
+// The results table's rows that the model gives for a file: every entrant
+// up to the table's limit, named as the report names it, the winner marked.
+const KEPT = 10000;
+function expectedRows(bytes) {
+  const { entrants, winnerAt } = model(bytes);
+  return entrants.slice(0, KEPT).map((e, i) => ({
+    position: i + 1, name: decode.line(e.name), chip: e.chip, points: e.points, total: e.total,
+    passed: e.passed, winner: i + 1 === winnerAt,
+  }));
+}
+
+// The page's statistics against the model's: the mean to two decimals.
+function assertStatistics(got, bytes, what) {
+  const expected = statisticsOf(model(bytes).entrants);
+  if (expected.entrants === 0) {
+    assert.equal(got, null, `${what}: no statistics`);
+    return;
+  }
+  const round = (n) => Math.round(n * 100) / 100;
+  assert.deepEqual({ entrants: got.entrants, passed: got.passed, mean: round(got.mean), median: got.median,
+    lowest: got.lowest, highest: got.highest, noPoints: got.noPoints },
+  { ...expected, mean: round(expected.mean), median: { exact: true, value: expected.median } }, `${what}: statistics`);
+}
+
+// The table and the statistics as the page holds them.
+function resultsShown() {
+  return { rows: VizsgaPage.results(), statistics: VizsgaPage.statistics() };
+}
+
+// A CSV of semicolons, with quotes, as the results sheet is written.
+function csvCells(text) {
+  const rows = [];
+  let row = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ';') {
+      row.push(field); field = '';
+    } else if (c === '\n' || (c === '\r' && text[i + 1] === '\n')) {
+      if (c === '\r') i++;
+      row.push(field); rows.push(row); row = []; field = '';
+    } else {
+      field += c;
+    }
+  }
+  if (field !== '' || row.length) { row.push(field); rows.push(row); }
+  return rows;
+}
+
+// The table's rows as the cells of the results sheet.
+function sheetCells(rows) {
+  return [['Sorszám', 'Név', 'Chipszám', '1. feladat', '2. feladat', '3. feladat', '4. feladat', '5. feladat',
+    'Összpontszám', 'Eredmény'],
+  ...rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'nem sikeres']
+    .map(String))];
+}
+
 const engines = (process.env.BROWSERS || 'chrome,firefox,webkit').split(',');
 const engineName = { chrome: 'Chromium', firefox: 'Firefox', webkit: 'WebKit' };
 
@@ -248,6 +311,10 @@ for (const browserName of engines) {
         assert.deepEqual(got.notices, c.notice === null ? null : [decode.message(c.notice)],
           `${c.name}: notices`);
         assert.equal(got.downloadName, 'vizsgaeredmeny-input.txt');
+        // The results table and the statistics: every entrant as the model reads it.
+        const shown = await session.evaluate(resultsShown);
+        assert.deepEqual(shown.rows, expectedRows(c.input), `${c.name}: results table`);
+        assertStatistics(shown.statistics, c.input, c.name);
       }
     });
 
@@ -258,6 +325,168 @@ for (const browserName of engines) {
       assert.equal(got.summary, EXAMPLE_SUMMARY);
       assert.equal(got.status, EXAMPLE_SUMMARY);
       assert.match(got.source, /^Fájl: „input\.txt”, kiértékelve: /);
+    });
+
+    test('the results: the class at a glance, every entrant, the failed tasks marked', async () => {
+      await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      const shown = await session.evaluate(() => {
+        const $ = (id) => document.getElementById(id);
+        const rows = [...$('results-table').tBodies[0].rows];
+        return {
+          numbers: [...$('statistics-numbers').children].map((e) => e.textContent),
+          bars: $('histogram').querySelectorAll('svg rect').length,
+          tasks: [...$('task-chart').querySelectorAll('tbody tr')].map((tr) => tr.cells[0].textContent),
+          rows: rows.length,
+          marked: rows.map((tr) => tr.querySelectorAll('.no-points').length),
+          winner: rows.filter((tr) => tr.classList.contains('winner')).map((tr) => tr.cells[1].textContent),
+          note: $('results-note').hidden,
+        };
+      });
+      assert.deepEqual(shown.numbers, ['Vizsgázók', '12', 'Sikeres', '8 (67%)', 'Átlag', '59,08 pont',
+        'Medián', '65,50 pont', 'Legkisebb', '19 pont', 'Legnagyobb', '78 pont']);
+      assert.ok(shown.bars >= 2, `${shown.bars} bars`);
+      // Task 3 is the only one that no one failed: it comes last.
+      assert.equal(shown.tasks.at(-1), '3. feladat');
+      assert.equal(shown.rows, 12);
+      assert.deepEqual(shown.marked, [0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0]);
+      assert.deepEqual(shown.winner, ['Horvath Zsofia legtöbb pont']);
+      assert.equal(shown.note, true, 'every entrant is in the table');
+    });
+
+    test('the results table sorts by every column, both ways, and shows only those who failed', async () => {
+      const exam = path.join(root, 'examples/input.txt');
+      await evaluateFile(session, exam);
+      const rows = expectedRows(fs.readFileSync(exam));
+      const collator = new Intl.Collator('hu');
+      const keyOf = (key) => (r) => (key.startsWith('task') ? r.points[Number(key.slice(4))]
+        : key === 'passed' ? Number(r.passed) : r[key]);
+      const columns = ['position', 'name', 'chip', 'task0', 'task1', 'task2', 'task3', 'task4', 'total', 'passed'];
+      // Sorted by place at first; a column's button sorts by it, and again
+      // the other way.
+      let sortedBy = { key: 'position', descending: false };
+      for (const key of columns) {
+        for (let twice = 0; twice < 2; twice++) {
+          const descending = sortedBy.key === key && !sortedBy.descending;
+          sortedBy = { key, descending };
+          const value = keyOf(key);
+          const compare = key === 'name' ? (a, b) => collator.compare(a.name, b.name) : (a, b) => value(a) - value(b);
+          const expected = rows.slice().sort((a, b) => (descending ? -1 : 1) * compare(a, b) || a.position - b.position)
+            .map((r) => String(r.position));
+          const got = await session.evaluate((k) => {
+            document.querySelector(`#results-table button[data-key="${k}"]`).click();
+            const th = document.querySelector(`#results-table button[data-key="${k}"]`).parentElement;
+            return { order: [...document.querySelectorAll('#results-table tbody tr')].map((tr) => tr.cells[0].textContent),
+              sort: th.getAttribute('aria-sort'), focused: document.activeElement.dataset.key };
+          }, key);
+          assert.deepEqual(got, { order: expected, sort: descending ? 'descending' : 'ascending', focused: key },
+            `${key}, ${descending ? 'descending' : 'ascending'}`);
+        }
+      }
+      const failed = await session.evaluate(() => {
+        document.getElementById('only-failed').click();
+        return { rows: [...document.querySelectorAll('#results-table tbody tr')].map((tr) => tr.cells[1].textContent),
+          said: document.getElementById('results-shown').textContent };
+      });
+      assert.deepEqual(failed, { rows: rows.filter((r) => !r.passed).sort((a, b) => a.position - b.position)
+        .map((r) => r.name), said: '4 nem sikeres vizsgázó.' });
+      if (browserName !== 'webkit') {
+        // From the keyboard: the header's button takes Enter.
+        const { page } = session;
+        await page.focus('#results-table button[data-key="total"]');
+        await page.keyboard.press('Enter');
+        assert.equal(await session.evaluate(() => document.querySelector('#results-table button[data-key="total"]')
+          .parentElement.getAttribute('aria-sort')), 'ascending');
+      }
+    });
+
+    test('100,000 entrants: the table holds 10,000, the statistics all, and sorts in half a second', async () => {
+      const count = 100_000;
+      const file = path.join(scratch, `szazezer-${browserName}.txt`);
+      const lines = [];
+      for (let i = 1; i <= count; i++) lines.push(`Nev${i} ${i} 1 ${i % 10} 2 ${i % 7} 1 1 1 1 1 ${i % 13}`);
+      fs.writeFileSync(file, lines.join('\n') + '\n');
+      await evaluateFile(session, file, LONGEST);
+      const got = await session.evaluate(() => {
+        const $ = (id) => document.getElementById(id);
+        const started = performance.now();
+        document.querySelector('#results-table button[data-key="total"]').click();
+        document.body.getBoundingClientRect(); // laid out
+        const sorted = performance.now() - started;
+        const first = document.querySelector('#results-table tbody tr').cells[0].textContent;
+        $('page-next').click();
+        // Printed, the table holds every row.
+        dispatchEvent(new Event('beforeprint'));
+        const printed = document.querySelectorAll('#results-table tbody tr').length;
+        dispatchEvent(new Event('afterprint'));
+        return { printed, kept: VizsgaPage.results().length, rows: document.querySelectorAll('#results-table tbody tr').length,
+          sorted, first, statistics: VizsgaPage.statistics(), note: $('results-note').textContent,
+          position: $('page-position').textContent };
+      });
+      assert.equal(got.kept, 10_000);
+      assert.equal(got.rows, 200, 'one page of the table');
+      assert.equal(got.printed, 10_000, 'printed, all of them');
+      assert.match(got.position, /^201–400\. sor, összesen 10\s000$/);
+      assert.ok(got.sorted < 500, `sorted in ${got.sorted} ms`);
+      // The lowest total among the first 10,000 comes first.
+      const kept = expectedRows(fs.readFileSync(file));
+      const lowest = kept.slice().sort((a, b) => a.total - b.total || a.position - b.position)[0];
+      assert.equal(got.first, String(lowest.position));
+      assertStatistics(got.statistics, fs.readFileSync(file), '100,000 entrants');
+      assert.match(got.note, /^A táblázat és a letöltés az első 10\s000 vizsgázót tartalmazza; további 90\s000 vizsgázó csak az összesítésben szerepel\.$/);
+      if (browserName === 'chrome') {
+        const heap = await session.evaluate(() => performance.memory.usedJSHeapSize);
+        assert.ok(heap < 256e6, `the page's heap: ${heap} bytes`);
+      }
+    });
+
+    // Names that a sheet could take for something else, or that need
+    // escaping, or quoting, and one in windows-1250.
+    const namesFile = () => {
+      const file = path.join(scratch, `nevek-${browserName}.txt`);
+      fs.writeFileSync(file, Buffer.concat([
+        Buffer.from('=1+1 1 1 1 1 1 1 1 1 1 1 1\n"Idézett"; <b>&amp; 2 1 1 1 0 1 1 1 1 1 1\n' +
+          'Vezérlő\u0001jel_x0041_ 3 -2 3 1 1 1 1 1 1 1 1\n', 'utf8'),
+        Buffer.from([0xd5]), Buffer.from('rs 4 9 9 9 9 9 9 9 9 9 9\n', 'latin1'),
+      ]));
+      return file;
+    };
+
+    test('the results sheet as CSV: the table\'s cells, as a Hungarian Excel opens them', async () => {
+      await evaluateFile(session, namesFile());
+      const got = await session.evaluate(async () => {
+        const { csv, xlsx } = VizsgaPage.downloads();
+        const bytes = new Uint8Array(await (await xlsx).arrayBuffer());
+        return { csv: await csv.text(), csvMark: new Uint8Array(await csv.slice(0, 3).arrayBuffer()).join(','),
+          xlsx: Array.from(bytes), names: [document.getElementById('results-csv').download,
+            document.getElementById('results-xlsx').download], rows: VizsgaPage.results() };
+      });
+      assert.deepEqual(got.names, [`eredmenyek-nevek-${browserName}.csv`, `eredmenyek-nevek-${browserName}.xlsx`]);
+      assert.equal(got.csvMark, '239,187,191', 'UTF-8 with a byte-order mark');
+      const cells = sheetCells(got.rows);
+      assert.equal(got.rows.length, 4);
+      // In the CSV a name that a sheet would read as a formula keeps an
+      // apostrophe before it, which the sheet hides.
+      const csvExpected = cells.map((row, r) => row.map((v, c) => (r > 0 && c === 1 && /^[=+\-@]/.test(v) ? `'${v}` : v)));
+      assert.deepEqual(csvCells(got.csv.replace(/^\uFEFF/, '')), csvExpected);
+      assert.match(got.csv, /\r\n/);
+    });
+
+    const soffice = onPath('soffice', 'libreoffice');
+    test('the results workbook opens in LibreOffice with the table\'s cells',
+      { skip: !soffice && 'needs LibreOffice (Debian package libreoffice-calc-nogui)' }, async () => {
+      await evaluateFile(session, namesFile());
+      const got = await session.evaluate(async () => ({
+        xlsx: Array.from(new Uint8Array(await (await VizsgaPage.downloads().xlsx).arrayBuffer())),
+        rows: VizsgaPage.results() }));
+      const cells = sheetCells(got.rows);
+      const dir = fs.mkdtempSync(path.join(scratch, 'lo_'));
+      fs.writeFileSync(path.join(dir, 'eredmenyek.xlsx'), Buffer.from(got.xlsx));
+      const converted = spawnSync(soffice, [`-env:UserInstallation=${pathToFileURL(path.join(dir, 'profile')).href}`,
+        '--headless', '--convert-to', 'csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false',
+        '--outdir', dir, path.join(dir, 'eredmenyek.xlsx')], { encoding: 'utf8', timeout: 120_000 });
+      assert.equal(converted.status, 0, converted.stderr);
+      assert.deepEqual(csvCells(fs.readFileSync(path.join(dir, 'eredmenyek.csv'), 'utf8')), cells,
+        'LibreOffice reads the workbook\'s cells');
     });
 
     test('the example button runs the bundled example', async () => {
@@ -453,12 +682,18 @@ for (const browserName of engines) {
         assert.ok(view.top >= 0 && view.bottom <= view.height, `summary at ${view.top}..${view.bottom} of ${view.height}`);
         assert.equal(view.scrollWidth, view.clientWidth, 'the report box does not scroll sideways');
         assert.ok(view.pageWidth <= view.width, 'nor does the page');
+        // The results table scrolls inside its own box, not the page.
+        const box = await session.evaluate(() => {
+          const e = document.querySelector('.table-box');
+          return { scrollWidth: e.scrollWidth, clientWidth: e.clientWidth, overflowX: getComputedStyle(e).overflowX };
+        });
+        assert.ok(box.scrollWidth > box.clientWidth && box.overflowX === 'auto', JSON.stringify(box));
       } finally {
         await page.setViewport({ width: 800, height: 600 });
       }
     });
 
-    test('printed: the title, the file, the date, the summary and the report, no control', { skip: chromiumOnly }, async () => {
+    test('printed: the title, the file, the date, the summary, the report, the statistics and the table, no control', { skip: chromiumOnly }, async () => {
       const { page } = session;
       await evaluateFile(session, path.join(root, 'examples/input.txt'));
       await page.emulateMediaType('print');
@@ -469,19 +704,31 @@ for (const browserName of engines) {
           const controls = [...document.querySelectorAll('input, button, progress, a')];
           return {
             controls: controls.filter(shows).map((element) => element.id || element.tagName),
-            shown: ['summary', 'source', 'report'].filter((id) => shows(document.getElementById(id))),
+            shown: ['summary', 'source', 'report', 'statistics', 'histogram', 'results-table']
+              .filter((id) => shows(document.getElementById(id))),
             title: shows(document.querySelector('h1')),
+            // The table's header on every page, no row split between two.
+            header: getComputedStyle(document.querySelector('#results-table thead')).display,
+            rows: getComputedStyle(document.querySelector('#results-table tbody tr')).breakInside,
+            columns: [...document.querySelectorAll('#results-table thead th')].map((th) => th.innerText.trim()),
+            pager: shows(document.getElementById('pager')),
           };
         });
-        assert.deepEqual(printed, { controls: [], shown: ['summary', 'source', 'report'], title: true });
+        assert.deepEqual(printed, { controls: [],
+          shown: ['summary', 'source', 'report', 'statistics', 'histogram', 'results-table'], title: true,
+          header: 'table-header-group', rows: 'avoid', pager: false,
+          columns: ['Sorszám', 'Név', 'Chipszám', '1. feladat', '2. feladat', '3. feladat', '4. feladat',
+            '5. feladat', 'Összpontszám', 'Eredmény'] });
       } finally {
         await page.emulateMediaType(null);
       }
     });
 
-    test('axe finds no accessibility fault, with a report shown, in light and dark', { skip: puppeteerOnly }, async () => {
+    test('axe finds no accessibility fault, with a report, the statistics and the table shown, in light and dark', { skip: puppeteerOnly }, async () => {
       const { page } = session;
       await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      assert.equal(await session.evaluate(() => !document.getElementById('results').hidden &&
+        !document.getElementById('statistics').hidden), true, 'the statistics and the table are shown');
       await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
       const schemes = browserName === 'chrome' ? ['light', 'dark'] : ['light'];
       for (const scheme of schemes) {
