@@ -184,8 +184,9 @@ bool takesEntrants() noexcept
     return false;
 }
 
-void entrant(std::string_view /*name*/, std::int32_t /*chip*/, const std::vector<std::int32_t>& /*points*/,
-             std::int32_t /*total*/, bool /*passed*/) noexcept
+void entrant(std::string_view /*name*/, std::int32_t /*chip*/,
+             const std::vector<std::int32_t>& /*points*/, std::int32_t /*total*/,
+             bool /*passed*/) noexcept
 {
 }
 

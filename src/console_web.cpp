@@ -18,8 +18,8 @@
 extern "C" int vizsga_hand_notice(const char* text, double size);
 extern "C" void vizsga_hand_facts(double entrants, double passed, const char* winner,
                                   double winnerSize, const char* ending, double line,
-                                  const char* word, double wordSize, int wordCut,
-                                  double joinedLine, double winnerAt);
+                                  const char* word, double wordSize, int wordCut, double joinedLine,
+                                  double winnerAt);
 // Whether the page takes the entrants; then a batch of them (see Batch).
 extern "C" int vizsga_takes_entrants();
 extern "C" void vizsga_hand_entrants(const std::int32_t* numbers, double count, const char* names,
@@ -94,8 +94,8 @@ void handBatch() noexcept
     if (b.count == 0) {
         return;
     }
-    vizsga_hand_entrants(b.numbers.data(), static_cast<double>(b.count), b.names.data(),
-                         b.nameEnds.data());
+    vizsga_hand_entrants(
+        b.numbers.data(), static_cast<double>(b.count), b.names.data(), b.nameEnds.data());
     b.count = 0;
     b.used = 0;
 }
