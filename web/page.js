@@ -22,6 +22,9 @@ const view = {
   notices: $('notices'),
   table: $('table'),
   asTableLine: $('as-table-line'),
+  asTableNote: $('as-table-note'),
+  sheet: $('sheet'),
+  sheetLine: $('sheet-line'),
 };
 
 // The worker's script: its glue, then the program.
@@ -39,7 +42,8 @@ const state = {
   reportUrl: null,
   exam: null,         // the text made from a table, a File
   examUrl: null,
-  fromTable: new WeakSet(), // files made from a table, not offered as a table again
+  fromTable: new WeakMap(), // files made from a table, not offered as a table again: what they were made from
+  book: null,         // the workbook whose sheets the sheet control offers
   offered: null,      // the file whose rows the table button reads
   sheets: { csv: null, xlsx: null, urls: [] }, // the results sheet's downloads
 };
@@ -108,10 +112,10 @@ function unreadableText(file, error) {
   const tooLarge = (error && error.name === 'RangeError') ||
     (file.size >= 1e9 && !(error && error.name === 'NotFoundError'));
   if (!tooLarge) {
-    return 'A(z) „' + file.name + '” fájl nem olvasható: talán törölték, áthelyezték vagy ' +
+    return VizsgaTable.Article(file.name) + ' „' + file.name + '” fájl nem olvasható: talán törölték, áthelyezték vagy ' +
       'megváltozott, mióta kiválasztotta.';
   }
-  return 'A(z) „' + file.name + '” fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
+  return VizsgaTable.Article(file.name) + ' „' + file.name + '” fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
     'a böngésző a memóriájában beolvassa. Nyissa meg az oldalt Chromiumban vagy Firefoxban, ' +
     'amelyek bármekkora fájlt beolvasnak, vagy futtassa a parancssori programot.';
 }
@@ -176,11 +180,12 @@ function show(file, m, started) {
   const shownText = showReport(m);
   offerDownload(file, m.report, started);
   const notices = m.notices.map((bytes) => VizsgaDecode.message(bytes));
-  showNotices(notices);
+  showNotices(notices, file, m.facts);
   view.asTableLine.hidden = true;
+  view.asTableNote.textContent = '';
   if (mayBeATable(m.facts, notices) && !state.fromTable.has(file)) offerTable(file);
   const said = summaryText(m.facts);
-  view.summary.textContent = said;
+  showSummary(m.facts);
   view.summary.hidden = !said;
   view.result.hidden = false;
   VizsgaResultsView.show(m.results, m.facts);
@@ -204,18 +209,32 @@ function showReport(m) {
   const lines = linesOf(m.head);
   const listed = Math.max(0, m.lineEnds - 1);
   const shown = Math.min(listed, lines.length - 1);
-  let text = lines.map(VizsgaDecode.line).join('\n') + '\n';
+  // Each name isolated: what it holds cannot move the chip number or the
+  // line around it. A listing line is the name, a space and the number.
+  const pieces = [];
+  lines.forEach((bytes, i) => {
+    const line = VizsgaDecode.line(bytes);
+    const space = line.lastIndexOf(' ');
+    if (i === 0 || space < 0) pieces.push(line + '\n');
+    else pieces.push(element('bdi', line.slice(0, space)), line.slice(space) + '\n');
+  });
   if (m.lineEnds > lines.length) {
     view.more.textContent = 'A listából az első ' + formatNumber(shown) + ' sor látszik; további ' +
       formatNumber(listed - shown) + ' sor csak a letöltött jelentésben van.';
     view.more.hidden = false;
-    text += '…\n';
+    pieces.push('…\n');
   } else {
     view.more.hidden = true;
   }
-  text += VizsgaDecode.line(m.last);
-  view.report.textContent = text;
-  return text;
+  const last = VizsgaDecode.line(m.last);
+  const winner = m.facts ? VizsgaDecode.line(m.facts.winner) : '';
+  if (winner && last.endsWith(winner)) {
+    pieces.push(last.slice(0, last.length - winner.length), element('bdi', winner));
+  } else {
+    pieces.push(last);
+  }
+  view.report.replaceChildren(...pieces);
+  return view.report.textContent;
 }
 
 function offerDownload(file, report, started) {
@@ -249,14 +268,57 @@ function offerSheets(file) {
   });
 }
 
-// Each notice as the program wrote it for a person.
-function showNotices(texts) {
-  view.notices.replaceChildren(...texts.map((text) => {
-    const p = document.createElement('p');
-    p.textContent = text;
-    return p;
-  }));
+// Characters that reorder the text around them (overrides, embeddings,
+// isolates): in a notice, which quotes the file's words, each is shown as
+// what it is, so that a name cannot rearrange the sentence.
+const BIDI_CONTROLS = /[\u202A-\u202E\u2066-\u2069]/g;
+const shownControls = (text) => text.replace(BIDI_CONTROLS,
+  (c) => `[U+${c.charCodeAt(0).toString(16).toUpperCase()}]`);
+
+function element(name, text, className = '') {
+  const e = document.createElement(name);
+  if (text !== null) e.textContent = text;
+  if (className) e.className = className;
+  return e;
+}
+
+// Each notice as the program wrote it for a person, and what its input.txt
+// is here: the chosen file, or the text made from a sheet, whose lines are
+// the sheet's rows.
+function showNotices(texts, file, facts) {
+  const shown = texts.map((text) => element('p', shownControls(text)));
+  const where = $('notice-source');
+  where.replaceChildren();
+  if (texts.length) {
+    const made = state.fromTable.get(file);
+    if (made) {
+      const name = made.sheet === null ? made.file.name : made.sheet;
+      where.append(`Az input.txt itt ${VizsgaTable.article(name)} „`, element('bdi', name),
+        made.sheet === null ? '” fájlból készült szöveg.' : '” munkalapból készült szöveg.');
+      const line = facts && facts.line ? facts.line : facts && facts.joinedLine ? facts.joinedLine : 0;
+      if (line > 0 && line <= made.lineRows.length) {
+        const row = made.lineRows[line - 1];
+        where.append(` ${VizsgaTable.Article(line)} ${formatNumber(line)}. sora a táblázat ${formatNumber(row)}. sora.`);
+      }
+    } else if (file.name !== 'input.txt') {
+      where.append('Az input.txt itt a kiválasztott fájl: „', element('bdi', file.name), '”.');
+    }
+  }
+  where.hidden = where.childNodes.length === 0;
+  view.notices.replaceChildren(...shown);
   view.notices.hidden = texts.length === 0;
+}
+
+// The summary, the winner's name isolated from the sentence around it.
+function showSummary(facts) {
+  const said = summaryText(facts);
+  if (!facts || facts.entrants === 0) {
+    view.summary.textContent = said;
+    return;
+  }
+  const winner = VizsgaDecode.line(facts.winner);
+  view.summary.replaceChildren(formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
+    formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ', winner ? element('bdi', winner) : '(név nélkül)', '.');
 }
 
 // The run's counts and its winner, from the facts that the program handed over.
@@ -269,68 +331,167 @@ function summaryText(facts) {
 }
 
 // A chosen or dropped file: a spreadsheet (a zip) is converted first and
-// never given to the program as text; any other file is run as it is.
+// never given to the program as text, nor is any other file that a
+// spreadsheet's name or first bytes say is one; a .csv or .tsv is read as
+// a table at once; any other file is run as it is.
+const SPREADSHEET_NAME = /\.(xlsx|xlsm|xls|ods)$/i;
+const DELIMITED_NAME = /\.(csv|tsv)$/i;
+// The largest text that the page reads as a table, all at once.
+const TABLE_LIMIT = 64e6;
+
 async function choose(file) {
   stopRun();
   view.table.hidden = true;
+  view.sheetLine.hidden = true;
+  state.book = null;
   let head = new Uint8Array(0);
   try {
-    head = new Uint8Array(await file.slice(0, 4).arrayBuffer());
+    head = new Uint8Array(await file.slice(0, 8).arrayBuffer());
   } catch (e) {
     // Unreadable here: the run says so.
   }
+  const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
   if (VizsgaTable.isZip(head)) {
     await convertSpreadsheet(file);
+  } else if (VizsgaTable.isOldOffice(head)) {
+    view.result.hidden = true;
+    setError(/\.xls$/i.test(file.name)
+      ? `${named} régi Excel-formátumú munkafüzet (.xls), amelyet az oldal nem olvas: nyissa meg a ` +
+        'táblázatkezelőben, és mentse el .xlsx-ként (Excel-munkafüzet) vagy .ods-ként.'
+      : `${named} jelszóval védett munkafüzet, amelyet az oldal nem tud megnyitni: nyissa meg a ` +
+        'táblázatkezelőben, és mentse el jelszó nélkül.');
+  } else if (SPREADSHEET_NAME.test(file.name) && head.length > 0) {
+    view.result.hidden = true;
+    setError(`${named} a neve szerint munkafüzet, de a tartalma nem az (sem .xlsx, sem .ods): talán ` +
+      'sérült, vagy más formátumot kapott ilyen nevet. Nyissa meg a táblázatkezelőben, és mentse el újra.');
+  } else if (DELIMITED_NAME.test(file.name)) {
+    await convertDelimited(file);
   } else {
     start(file);
   }
 }
 
+// A table's text, read whole: null, with the reason shown, when it is too
+// large or cannot be read.
+async function tableText(file) {
+  if (file.size > TABLE_LIMIT) return null;
+  try {
+    return VizsgaDecode.text(new Uint8Array(await file.arrayBuffer()));
+  } catch (e) {
+    return null;
+  }
+}
+
+async function convertDelimited(file) {
+  view.result.hidden = true;
+  const text = await tableText(file);
+  if (text === null) {
+    setError(`${VizsgaTable.Article(file.name)} „${file.name}” fájl nem olvasható táblázatként: ` +
+      (file.size > TABLE_LIMIT ? `túl nagy (${formatSize(file.size)}; az oldal legfeljebb 64 MB-ot olvas ` +
+        'táblázatként). Mentse el tabulátorral tagolt szövegként, a program azt bármekkora méretben olvassa.'
+        : 'talán törölték, áthelyezték vagy megváltozott, mióta kiválasztotta.'));
+    return;
+  }
+  const got = VizsgaTable.delimitedRows(text);
+  if (got) {
+    convertRows(file, got.rows, null);
+    return;
+  }
+  const unclosed = VizsgaTable.unclosedQuote(text);
+  setError(`${VizsgaTable.Article(file.name)} „${file.name}” sorai nem bomlanak egyenletesen cellákra ` +
+    '(tabulátorral, pontosvesszővel vagy vesszővel), így az oldal nem olvassa táblázatként' +
+    (unclosed ? `: ${VizsgaTable.article(unclosed)} ${formatNumber(unclosed)}. sorban kezdődő idézőjel ` +
+      'sehol sincs lezárva.' : '; mentse el újra a táblázatkezelőből.'));
+}
+
 async function convertSpreadsheet(file) {
   view.result.hidden = true;
   setStatus('Táblázat beolvasása: „' + file.name + '”…');
-  let rows;
+  const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
+  let book;
   try {
-    rows = (await VizsgaTable.spreadsheetRows(new Uint8Array(await file.arrayBuffer()))).rows;
+    book = await VizsgaTable.spreadsheet(new Uint8Array(await file.arrayBuffer()));
+    // Which sheets hold any cell: the control offers them.
+    for (const sheet of book.sheets) {
+      sheet.read = await sheet.rows();
+      sheet.full = sheet.read.some((row) => row.cells.some((c) => c.kind !== 'empty'));
+    }
   } catch (e) {
-    setError('A(z) „' + file.name + '” munkafüzet nem olvasható: ' + (e && e.message || e) + '.');
+    setError(`${named} munkafüzet nem olvasható: ${e && e.message || e}.`);
     return;
   }
-  convertRows(file, rows);
+  state.book = { file, book };
+  offerSheetChoice(book);
+  convertSheet(book.active);
+}
+
+// The sheet control: every sheet that holds cells, and the one shown, when
+// there is more than one to choose from.
+function offerSheetChoice(book) {
+  const select = view.sheet;
+  const choices = book.sheets.map((sheet, index) => ({ sheet, index }))
+    .filter(({ sheet, index }) => sheet.full || index === book.active);
+  select.replaceChildren(...choices.map(({ sheet, index }) => {
+    const option = document.createElement('option');
+    option.value = String(index);
+    option.textContent = sheet.name + (sheet.full ? '' : ' (üres)');
+    return option;
+  }));
+  select.value = String(book.active);
+  view.sheetLine.hidden = choices.length < 2;
+}
+
+function convertSheet(index) {
+  const { file, book } = state.book;
+  const sheet = book.sheets[index];
+  if (!sheet.full) {
+    view.table.hidden = true;
+    setError(`${VizsgaTable.Article(sheet.name)} „${sheet.name}” munkalap üres` +
+      (view.sheetLine.hidden ? '.' : ': válassza ki a vizsga munkalapját.'));
+    return;
+  }
+  convertRows(file, sheet.read, sheet.name);
 }
 
 // Runs the program on the text made from the rows, shown and offered for
-// download first; a row that is no record stops it with its cell.
-function convertRows(file, rows) {
+// download first; a row that is no record stops it with its cell, and a
+// table with no record is said to hold none, without a run.
+function convertRows(file, rows, sheet) {
   const got = VizsgaTable.toExam(rows);
-  if (got.error) {
+  const place = sheet === null ? `${VizsgaTable.Article(file.name)} „${file.name}” fájlban`
+    : `${VizsgaTable.Article(sheet)} „${sheet}” munkalapon`;
+  if (got.error || got.lines.length === 0) {
     view.result.hidden = true;
     view.table.hidden = true;
-    setError(VizsgaTable.errorText(got.error));
+    setError(got.error ? VizsgaTable.errorText(got.error, sheet)
+      : `${place} nincs vizsgázó: egyik sorában sem áll egész szám.`);
     return;
   }
-  $('table-summary').textContent = VizsgaTable.describe(got);
+  const summary = $('table-summary');
+  summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', sheet), '” munkalap']),
+    VizsgaTable.describe(got).replace(/^Táblázat/, ''));
   $('table-preview').textContent = got.lines.slice(0, 5).join('\n') + (got.lines.length > 5 ? '\n…' : '');
   if (state.examUrl) URL.revokeObjectURL(state.examUrl);
   state.exam = new File([got.text], file.name, { type: 'text/plain' });
-  state.fromTable.add(state.exam);
+  state.fromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });
   state.examUrl = URL.createObjectURL(state.exam);
   $('table-download').href = state.examUrl;
   view.table.hidden = false;
   start(state.exam);
 }
 
-// After a run that may have read a table wrongly: when the file's lines
-// split consistently on tabs, semicolons or commas, one button reads it as
-// a table instead.
+// After a run of a text that may have read a table wrongly: when the
+// file's lines split consistently on tabs, semicolons or commas, one button
+// reads it as a table instead; a file too large for that is said to be.
 async function offerTable(file) {
-  if (file.size > 64e6) return;
-  let rows = null;
-  try {
-    rows = VizsgaTable.delimitedRows(VizsgaDecode.text(new Uint8Array(await file.arrayBuffer())));
-  } catch (e) {
+  view.asTableNote.textContent = '';
+  if (file.size > TABLE_LIMIT) {
+    view.asTableNote.textContent = `A fájl ${formatSize(file.size)}: ekkora fájlt az oldal nem olvas ` +
+      'táblázatként (legfeljebb 64 MB-ot).';
     return;
   }
+  const text = await tableText(file);
+  const rows = text === null ? null : VizsgaTable.delimitedRows(text);
   if (!rows) return;
   state.offered = { file, rows: rows.rows };
   view.asTableLine.hidden = false;
@@ -340,7 +501,10 @@ $('as-table').addEventListener('click', () => {
   if (!state.offered) return;
   const { file, rows } = state.offered;
   stopRun();
-  convertRows(file, rows);
+  convertRows(file, rows, null);
+});
+view.sheet.addEventListener('change', () => {
+  if (state.book) convertSheet(Number(view.sheet.value));
 });
 view.fileInput.addEventListener('click', () => {
   // Choosing the same file again, after editing it, runs it again; the name

@@ -1,12 +1,17 @@
 // A teacher's table as the program's input text: an .xlsx or .ods
-// spreadsheet (its first worksheet) or a delimited text file, read in the
-// page with the browser's own facilities (DecompressionStream, DOMParser,
-// TextDecoder), then turned row by row into the exam's lines. Nothing is
-// sent anywhere.
+// spreadsheet (the sheet that the workbook opens on, or the one chosen) or
+// a delimited text file, read in the page with the browser's own
+// facilities (DecompressionStream, DOMParser, TextDecoder), then turned
+// row by row into the exam's lines. Nothing is sent anywhere.
 //
-// Rows are { number, cells: [{ ref, text }] }: the row's number in the
-// sheet or the file (1-based) and its cells, each with its reference (F4)
-// and its text.
+// Rows are { number, cells }: the row's number in the sheet or the file
+// (1-based) and its cells, one for each column from A, each
+// { ref, kind, text, shown, formula }: its reference (F4); its kind
+// ('text', 'number', 'empty', or what no record can hold: 'date', 'time',
+// 'boolean', 'error', 'percentage', 'noValue' for a formula whose value
+// the file does not hold); its text as the exam takes it (a whole number
+// in digits); how the sheet shows it in Hungarian (7,5; 2025. 09. 05.);
+// and whether a formula gave it.
 'use strict';
 const VizsgaTable = (() => {
 
@@ -14,9 +19,14 @@ const VizsgaTable = (() => {
 const WHITESPACE = /[ \t\n\v\f\r]+/;
 const WHOLE = /^[+-]?[0-9]+$/;
 const DIGITS = /^[0-9]+$/;
-const INT_MAX = 2147483647;
+const INT_MAX = 2147483647n;
+const INT_MIN = -2147483648n;
 // The chip number and the multiplier and result of each of five tasks.
 const NUMBERS = 11;
+// The most rows and columns a sheet has (Excel's and Calc's limits): a file
+// that describes more is refused rather than read on for ever.
+const MAX_ROWS = 1048576;
+const MAX_COLUMNS = 16384;
 
 function columnName(index) {
   let name = '';
@@ -32,101 +42,214 @@ function columnIndex(letters) {
   return index - 1;
 }
 
-function cell(column, row, text) {
-  return { ref: columnName(column) + row, text };
+// "az" before a word that begins with a vowel when read aloud, else "a":
+// a cell's reference by its letter's name (az F4, a B2), a number as it is
+// read (az 5., az 1., a 2., a 10.), any other word by its first letter.
+function article(word) {
+  const text = String(word).trim().replace(/^[„"'(]+/, '');
+  if (/^[0-9]/.test(text)) {
+    const digits = text.match(/^[0-9]+/)[0];
+    return text[0] === '5' || (text[0] === '1' && digits.length % 3 === 1) ? 'az' : 'a';
+  }
+  if (/^[A-Z]+[0-9]+$/.test(text)) return /^[AEFILMNORSUXY]/.test(text) ? 'az' : 'a';
+  return /^[aáeéiíoóöőuúüű]/i.test(text) ? 'az' : 'a';
+}
+// The same, with a capital.
+const Article = (word) => (article(word) === 'az' ? 'Az' : 'A');
+
+// A number as the sheet shows it in Hungarian: a decimal comma.
+function hungarianNumber(value) {
+  return String(value).replace('.', ',');
 }
 
-// Why the cells of one row are not a record, or the record's line.
-function record(row) {
-  const cells = row.cells.map((c) => ({ ref: c.ref, text: c.text.trim() }));
-  while (cells.length && cells[cells.length - 1].text === '') cells.pop();
+function cell(column, row, text, kind = text.trim() === '' ? 'empty' : 'text', shown = text, formula = false) {
+  return { ref: columnName(column) + row, kind, text, shown, formula };
+}
+
+function isWhole(c) {
+  return (c.kind === 'number' || c.kind === 'text') && WHOLE.test(c.text.trim());
+}
+function isEmptyCell(c) {
+  return c.kind === 'empty' || (c.kind === 'text' && c.text.trim() === '');
+}
+
+// What each kind of cell that no record can hold is, in a sentence.
+const WHAT = {
+  date: 'dátum',
+  time: 'időpont',
+  boolean: 'logikai érték',
+  error: 'hibaérték',
+  percentage: 'százalék',
+};
+
+function typedError(c) {
+  if (c.kind === 'noValue') {
+    return { ref: c.ref, why: 'a cellában képlet áll, amelynek értékét a fájl nem tárolja (így mentik a ' +
+      'munkafüzetet egyes programok): nyissa meg a fájlt a táblázatkezelőben, és mentse el újra, ' +
+      'így az értékek is bekerülnek' };
+  }
+  const hint = c.kind === 'date' || c.kind === 'time'
+    ? '; a táblázatkezelő a beírt számot alakíthatta így át: állítsa a cella formátumát Számra, és írja be újra'
+    : '';
+  return { ref: c.ref, why: `a cellában ${WHAT[c.kind]} áll („${c.shown}”), nem egész szám${hint}` };
+}
+
+// Why the cells of one row are not a record, or the record's line. Empty
+// cells among the numbers count as 0 up to the table's width (the columns
+// that its rows use), so an empty last cell does too.
+function record(row, width) {
+  const cells = row.cells.slice();
+  while (cells.length < width) cells.push(cell(cells.length, row.number, ''));
+  let last = cells.length - 1;
+  while (last >= 0 && isEmptyCell(cells[last])) last--;
+  for (let i = 0; i <= last; i++) {
+    if (WHAT[cells[i].kind] || cells[i].kind === 'noValue') return { error: typedError(cells[i]) };
+  }
   const words = [];
   let at = 0;
-  for (; at < cells.length && !WHOLE.test(cells[at].text); at++) {
-    for (const word of cells[at].text.split(WHITESPACE).filter(Boolean)) {
+  for (; at <= last && !isWhole(cells[at]); at++) {
+    const c = cells[at];
+    if (c.kind === 'number') {
+      return { error: { ref: c.ref, why: `a cellában „${c.shown}” áll, ami nem egész szám` } };
+    }
+    for (const word of c.text.split(WHITESPACE).filter(Boolean)) {
       if (DIGITS.test(word)) {
-        return { error: { ref: cells[at].ref, text: cells[at].text,
-          why: `a névben álló „${word}” csupa számjegy, ezt a program chipszámnak olvasná` } };
+        return { error: { ref: c.ref, why: `a névben álló „${word}” csupa számjegy, ezt a program ` +
+          'chipszámnak olvasná' } };
       }
       words.push(word);
     }
   }
+  if (at > last) {
+    const first = cells.find((c) => !isEmptyCell(c));
+    return { error: { ref: first.ref, why: `a sorban „${first.shown}” után nem áll szám: a vizsgázók sorai ` +
+      'között csak vizsgázó sora (név, chipszám és tíz feladatszám) állhat' } };
+  }
   const numbers = [];
   const zeros = [];
+  let formulas = 0;
+  const chipCell = cells[at];
   for (; at < cells.length; at++) {
-    const { ref, text } = cells[at];
-    if (numbers.length === NUMBERS) {
-      return { error: { ref, text, why: 'fölösleges: a chipszám és a tíz feladatszám után nem állhat több szám' } };
-    }
-    if (text === '') {
-      numbers.push('0');
-      zeros.push(ref);
+    const c = cells[at];
+    if (isEmptyCell(c)) {
+      // Past the last number, an empty cell is none of the record's.
+      if (numbers.length < NUMBERS) {
+        numbers.push('0');
+        zeros.push(c.ref);
+      }
       continue;
     }
+    const text = c.text.trim();
+    if (numbers.length === NUMBERS) {
+      return { error: { ref: c.ref, why: `„${c.shown}” fölösleges: a chipszám és a tíz feladatszám után ` +
+        'nem állhat több szám' } };
+    }
     if (!WHOLE.test(text)) {
-      return { error: { ref, text, why: 'nem egész szám' } };
+      if (c.kind === 'text' && words.length === 0 && numbers.length === 1) {
+        // A number before the name: a column of serial numbers, most often.
+        return { error: { ref: c.ref, why: `${article(chipCell.ref)} ${chipCell.ref} cella számát ` +
+          `(${chipCell.shown}) a program chipszámnak vette, mert a név előtt áll, így „${c.shown}” a ` +
+          'feladatok számai közé került. Ha ez az oszlop sorszám, törölje, és válassza ki újra a fájlt' } };
+      }
+      return { error: { ref: c.ref, why: `a cellában „${c.shown}” áll, ami nem egész szám` } };
     }
     if (numbers.length === 0 && !DIGITS.test(text)) {
-      return { error: { ref, text, why: 'a chipszám csak számjegyekből állhat' } };
+      return { error: { ref: c.ref, why: `a chipszám („${c.shown}”) csak számjegyekből állhat` } };
     }
-    if (Math.abs(Number(text)) > INT_MAX) {
-      return { error: { ref, text, why: 'nem fér bele a megengedett tartományba (-2147483648-tól 2147483647-ig)' } };
+    const value = BigInt(text);
+    if (value > INT_MAX || value < INT_MIN) {
+      return { error: { ref: c.ref, why: `„${c.shown}” nem fér bele a megengedett tartományba ` +
+        '(-2147483648-tól 2147483647-ig)' } };
     }
+    if (c.formula) formulas++;
     numbers.push(text);
   }
   if (numbers.length < NUMBERS) {
     const ref = columnName(cells.length) + row.number;
-    return { error: { ref, text: '', why: `hiányzik: a sorban ${numbers.length} szám áll a név után, ` +
-      'de a chipszám és az öt feladat szorzója és eredménye 11 szám' } };
+    const have = numbers.length === 0 ? 'nem áll szám' : `csak ${numbers.length} szám áll`;
+    return { error: { ref, why: `hiányzik a szám: a sorban a név után ${have}, de a chipszám és az öt ` +
+      'feladat szorzója és eredménye együtt 11 szám' } };
   }
-  return { line: [...words, ...numbers].join(' '), zeros };
+  return { line: [...words, ...numbers].join(' '), zeros, formulas };
 }
 
 function isEmpty(row) {
-  return row.cells.every((c) => c.text.trim() === '');
+  return row.cells.every(isEmptyCell);
 }
 
-// The exam text of the rows: each record a line. A first row that is not a
-// record is a header and is skipped; empty rows are skipped; any other row
-// that is not a record stops the conversion, with the cell and why.
-function toExam(rows) {
-  const lines = [];
-  const zeros = [];
-  let headerSkipped = false;
-  let first = true;
+// The columns that the rows use, up to the last cell that is not empty.
+function widthOf(rows) {
+  let width = 0;
   for (const row of rows) {
-    if (isEmpty(row)) continue;
-    const got = record(row);
-    if (got.error) {
-      if (first) {
-        headerSkipped = true;
-        first = false;
-        continue;
-      }
-      return { error: got.error };
+    for (let i = row.cells.length - 1; i >= width; i--) {
+      if (!isEmptyCell(row.cells[i])) { width = i + 1; break; }
     }
-    first = false;
-    lines.push(got.line);
-    zeros.push(...got.zeros);
   }
-  return { text: lines.map((line) => line + '\n').join(''), lines, headerSkipped, zeros };
+  return width;
 }
 
-// What the conversion did, in a line.
-function describe(result) {
-  const parts = [`Táblázat: ${result.lines.length} sor`];
-  if (result.headerSkipped) parts.push('fejléc átugorva');
-  if (result.zeros.length) {
-    const shown = result.zeros.slice(0, 10).join(', ') + (result.zeros.length > 10 ? ', …' : '');
-    parts.push(`${result.zeros.length} üres cella 0-nak véve (${shown})`);
+// The exam text of the rows: each record a line. The rows before the first
+// record that hold no whole number (titles, empty rows, header rows) are
+// skipped and listed; later empty rows are skipped; any other row that is
+// not a record stops the conversion, with the cell and why. A row that
+// holds a whole number is a record, the first one too.
+function toExam(rows) {
+  const width = widthOf(rows);
+  const lines = [];
+  const lineRows = [];
+  const zeros = [];
+  let skippedAny = false; // a row before the first record that was not empty
+  let formulas = 0;
+  for (const row of rows) {
+    if (lines.length === 0 && !row.cells.some(isWhole)) {
+      skippedAny = skippedAny || !isEmpty(row);
+      continue;
+    }
+    if (isEmpty(row)) continue;
+    const got = record(row, width);
+    if (got.error) return { error: got.error };
+    lines.push(got.line);
+    lineRows.push(row.number);
+    zeros.push(...got.zeros);
+    formulas += got.formulas;
+  }
+  // Every row above the first record, when any of them held something.
+  const skipped = skippedAny && lines.length
+    ? Array.from({ length: lineRows[0] - 1 }, (_, i) => i + 1) : [];
+  return { text: lines.map((line) => line + '\n').join(''), lines, lineRows, skipped, zeros, formulas };
+}
+
+// Row numbers as ranges: 1–3, 7.
+function ranges(numbers) {
+  const parts = [];
+  for (let i = 0; i < numbers.length; i++) {
+    let j = i;
+    while (j + 1 < numbers.length && numbers[j + 1] === numbers[j] + 1) j++;
+    parts.push(i === j ? `${numbers[i]}.` : `${numbers[i]}–${numbers[j]}.`);
+    i = j;
   }
   return parts.join(', ');
 }
 
-function errorText(error) {
-  const what = error.text === '' ? 'a szám' : `a(z) „${error.text}”`;
-  return `A táblázat nem alakítható át: a(z) ${error.ref} cellában ${what} ${error.why}. ` +
-    'A program így nem futott le; javítsa a cellát, és válassza ki újra a fájlt.';
+// What the conversion did, in a line; sheet: the sheet's name, if any.
+function describe(result, sheet = null) {
+  const parts = [(sheet === null ? 'Táblázat' : `„${sheet}” munkalap`) + `: ${result.lines.length} sor`];
+  if (result.skipped.length) {
+    const rowsText = ranges(result.skipped);
+    parts.push(`${article(rowsText)} ${rowsText} sor kimaradt (cím, fejléc vagy üres sor)`);
+  }
+  if (result.zeros.length) {
+    const shown = result.zeros.slice(0, 10).join(', ') + (result.zeros.length > 10 ? ', …' : '');
+    parts.push(`${result.zeros.length} üres cella 0-nak véve (${shown})`);
+  }
+  if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
+  return parts.join(', ');
+}
+
+function errorText(error, sheet = null) {
+  const place = sheet === null ? error.ref : `„${sheet}” munkalap, ${error.ref}`;
+  return `A táblázat nem alakítható át (${place}): ${error.why}. ` +
+    'A program így nem futott le; javítsa a táblázatot, és válassza ki újra a fájlt.';
 }
 
 // Delimited text.
@@ -174,12 +297,15 @@ function splitDelimited(text, delimiter) {
     }
   }
   if (field !== '' || fields.length) endRow();
+  // A quote that is never closed holds the rest of the file in one field.
+  if (quoted) rows.unclosedAt = rows.length ? rows[rows.length - 1].number : 1;
   return rows;
 }
 
 // The rows of the text when its lines split consistently on tabs,
 // semicolons or commas (the first that does): every line that is not empty
-// has the same number of fields, at least two. Null when none does.
+// has the same number of fields, at least two. Null when none does; then
+// unclosedAt, when a quote opened on that line is never closed.
 function delimitedRows(text) {
   for (const delimiter of ['\t', ';', ',']) {
     const split = splitDelimited(text, delimiter).filter((r) => r.fields.some((f) => f.trim() !== ''));
@@ -193,6 +319,22 @@ function delimitedRows(text) {
     }
   }
   return null;
+}
+
+// The line where a quote opens that is never closed, with any delimiter; 0
+// when there is none.
+function unclosedQuote(text) {
+  for (const delimiter of ['\t', ';', ',']) {
+    const at = splitDelimited(text, delimiter).unclosedAt;
+    if (at) return at;
+  }
+  return 0;
+}
+
+// The first bytes of an old Excel workbook (.xls), and of an encrypted
+// Office file, which is kept in the same container.
+function isOldOffice(bytes) {
+  return bytes[0] === 0xD0 && bytes[1] === 0xCF && bytes[2] === 0x11 && bytes[3] === 0xE0;
 }
 
 // Spreadsheets: a zip of XML files.
@@ -275,24 +417,80 @@ function attribute(element, localName) {
   return null;
 }
 
-// A number as the sheet stores it: a whole one without an exponent or a
-// trailing .0, anything else as it stands.
+// A number as the exam takes it: a whole one in digits, with no exponent
+// or trailing .0; any other as it is stored.
 function numberText(value) {
   const n = Number(value);
-  return Number.isInteger(n) && Math.abs(n) <= Number.MAX_SAFE_INTEGER ? String(n) : value;
+  return Number.isInteger(n) && Math.abs(n) <= Number.MAX_SAFE_INTEGER ? String(n) : String(value);
 }
 
-// Office Open XML: the first worksheet of xl/workbook.xml.
-async function xlsxRows(members) {
+const pad = (n) => String(n).padStart(2, '0');
+// A date as a Hungarian sheet shows it (2025. 09. 05.), with the time of
+// day when it has one.
+function hungarianDate(date) {
+  const day = `${date.getUTCFullYear()}. ${pad(date.getUTCMonth() + 1)}. ${pad(date.getUTCDate())}.`;
+  const seconds = date.getUTCHours() * 3600 + date.getUTCMinutes() * 60 + date.getUTCSeconds();
+  return seconds === 0 ? day : `${day} ${hungarianTime(seconds / 86400)}`;
+}
+// A fraction of a day as a time (12:30, or 12:30:15).
+function hungarianTime(fraction) {
+  const seconds = Math.round((((fraction % 1) + 1) % 1) * 86400);
+  const h = Math.floor(seconds / 3600) % 24;
+  const m = Math.floor(seconds / 60) % 60;
+  const sec = seconds % 60;
+  return `${h}:${pad(m)}` + (sec ? `:${pad(sec)}` : '');
+}
+const percentText = (value) => hungarianNumber(Number((Number(value) * 100).toPrecision(12))) + '%';
+
+// What a number format shows a number as: 'date', 'time', 'percentage',
+// 'text' or 'number'. Built-in formats by their number; a custom one by its
+// code, whose day, month, year, hour, minute and second parts (outside
+// quotes, brackets and escapes) make it a date or a time.
+const DATE_FORMATS = new Set([14, 15, 16, 17, 22, ...range(27, 36), ...range(50, 58)]);
+const TIME_FORMATS = new Set([18, 19, 20, 21, 45, 46, 47]);
+function range(from, to) {
+  return Array.from({ length: to - from + 1 }, (_, i) => from + i);
+}
+function formatKind(id, code) {
+  if (DATE_FORMATS.has(id)) return 'date';
+  if (TIME_FORMATS.has(id)) return 'time';
+  if (id === 9 || id === 10) return 'percentage';
+  if (id === 49) return 'text';
+  if (code === undefined) return 'number';
+  const bare = code.split(';')[0].replace(/"[^"]*"|\[[^\]]*\]|\\.|[_*]./g, '').replace(/General/gi, '');
+  if (/[dy]/i.test(bare)) return 'date';
+  if (/[hs]/i.test(bare)) return 'time';
+  if (/m/i.test(bare)) return 'date';
+  if (bare.includes('%')) return 'percentage';
+  if (bare.trim() === '@') return 'text';
+  return 'number';
+}
+
+// A cell of a number in a given kind of format.
+function numberCell(column, row, value, kind, date1904, formula) {
+  const n = Number(value);
+  if (kind === 'date' || kind === 'time') {
+    const base = date1904 ? Date.UTC(1904, 0, 1) : Date.UTC(1899, 11, 30);
+    const shown = kind === 'time' && n < 1 ? hungarianTime(n) : hungarianDate(new Date(base + Math.round(n * 86400) * 1000));
+    return cell(column, row, String(value), kind, shown, formula);
+  }
+  if (kind === 'percentage') return cell(column, row, String(value), 'percentage', percentText(value), formula);
+  const text = numberText(value);
+  return cell(column, row, text, 'number', hungarianNumber(text), formula);
+}
+
+const BOOLEAN = (value) => (value === '1' || value === 'true' ? 'IGAZ' : 'HAMIS');
+
+// Office Open XML: every worksheet of xl/workbook.xml, in order, and the one
+// that the workbook opens on (its book view's active tab).
+async function xlsxSheets(members) {
   const workbook = await xml(members, 'xl/workbook.xml');
-  const sheet = descendants(workbook, 'sheet')[0];
-  if (!sheet) throw new Error('a munkafüzetben nincs munkalap');
-  const id = attribute(sheet, 'id');
   const rels = await xml(members, 'xl/_rels/workbook.xml.rels');
-  const rel = descendants(rels, 'Relationship').find((r) => r.getAttribute('Id') === id);
-  if (!rel) throw new Error('a munkalap nem található');
-  const target = rel.getAttribute('Target');
-  const path = target.startsWith('/') ? target.slice(1) : 'xl/' + target;
+  const targets = new Map(rels ? descendants(rels, 'Relationship').map((r) =>
+    [r.getAttribute('Id'), r.getAttribute('Target')]) : []);
+  const date1904 = descendants(workbook, 'workbookPr').some((w) => /^(1|true)$/.test(attribute(w, 'date1904') || ''));
+  const view = descendants(workbook, 'workbookView')[0];
+  const active = Number(view && attribute(view, 'activeTab')) || 0;
   const strings = [];
   const shared = await xml(members, 'xl/sharedStrings.xml');
   if (shared) {
@@ -302,39 +500,121 @@ async function xlsxRows(members) {
         .map((t) => t.textContent).join(''));
     }
   }
+  // Each cell style's kind of number format.
+  const styleKinds = [];
+  const styles = await xml(members, 'xl/styles.xml');
+  if (styles) {
+    const codes = new Map(descendants(styles, 'numFmt').map((f) =>
+      [Number(attribute(f, 'numFmtId')), attribute(f, 'formatCode') || '']));
+    const xfs = descendants(styles, 'cellXfs')[0];
+    for (const xf of xfs ? children(xfs, 'xf') : []) {
+      const id = Number(attribute(xf, 'numFmtId')) || 0;
+      styleKinds.push(formatKind(id, codes.get(id)));
+    }
+  }
+  const sheets = descendants(workbook, 'sheet').map((sheet) => {
+    const target = targets.get(attribute(sheet, 'id')) || '';
+    const path = target.startsWith('/') ? target.slice(1) : 'xl/' + target;
+    return { name: attribute(sheet, 'name') || '', rows: () => xlsxRows(members, path, strings, styleKinds, date1904) };
+  });
+  if (!sheets.length) throw new Error('a munkafüzetben nincs munkalap');
+  return { sheets, active: Math.min(active, sheets.length - 1) };
+}
+
+async function xlsxRows(members, path, strings, styleKinds, date1904) {
   const doc = await xml(members, path);
-  if (!doc) throw new Error('a munkalap nem található');
+  if (!doc) throw new Error('a munkalap nem található a fájlban');
   const rows = [];
   let nextRow = 1;
   for (const row of descendants(doc, 'row')) {
     const number = Number(row.getAttribute('r')) || nextRow;
+    if (number > MAX_ROWS) throw new Error(`a munkalap a ${number}. sort is leírja, pedig egy munkalapnak legfeljebb ${MAX_ROWS} sora van`);
     nextRow = number + 1;
     const cells = [];
     let nextColumn = 0;
     for (const c of children(row, 'c')) {
       const ref = c.getAttribute('r');
       const column = ref ? columnIndex(ref.replace(/[0-9]+$/, '')) : nextColumn;
+      if (column >= MAX_COLUMNS) throw new Error(`a munkalap egy cellája (${ref}) az utolsó oszlopon túl áll`);
       nextColumn = column + 1;
       const type = c.getAttribute('t') || 'n';
       const v = children(c, 'v')[0];
-      let text = '';
-      if (type === 's') text = v ? strings[Number(v.textContent)] ?? '' : '';
-      else if (type === 'inlineStr') text = descendants(c, 't').map((t) => t.textContent).join('');
-      else if (type === 'n') text = v ? numberText(v.textContent) : '';
-      else text = v ? v.textContent : '';
+      const value = v ? v.textContent : '';
+      const formula = children(c, 'f').length > 0;
+      const kind = styleKinds[Number(c.getAttribute('s')) || 0] || 'number';
+      let made;
+      if (formula && value === '' && type !== 'inlineStr') made = cell(column, number, '', 'noValue', '', true);
+      else if (type === 's') made = cell(column, number, v ? strings[Number(value)] ?? '' : '', undefined, undefined, formula);
+      else if (type === 'inlineStr') made = cell(column, number, descendants(c, 't').map((t) => t.textContent).join(''));
+      else if (type === 'str') made = cell(column, number, value, undefined, undefined, formula);
+      else if (type === 'b') made = cell(column, number, value, 'boolean', BOOLEAN(value), formula);
+      else if (type === 'e') made = cell(column, number, value, 'error', value, formula);
+      else if (type === 'd') made = cell(column, number, value, 'date', hungarianDate(new Date(value)), formula);
+      else if (value === '') made = cell(column, number, '');
+      else made = numberCell(column, number, value, kind, date1904, formula);
       while (cells.length < column) cells.push(cell(cells.length, number, ''));
-      cells.push(cell(column, number, text));
+      cells[column] = made;
     }
     rows.push({ number, cells });
   }
   return rows;
 }
 
-// OpenDocument: the first table of content.xml.
-async function odsRows(members) {
+// OpenDocument: every table of content.xml, and the one that the workbook
+// opens on (settings.xml's ActiveTable, else the first).
+async function odsSheets(members) {
   const content = await xml(members, 'content.xml');
-  const table = descendants(content, 'table')[0];
-  if (!table) throw new Error('a munkafüzetben nincs munkalap');
+  const tables = descendants(content, 'table').filter((t) => t.parentNode.localName === 'spreadsheet');
+  if (!tables.length) throw new Error('a munkafüzetben nincs munkalap');
+  let active = 0;
+  const settings = await xml(members, 'settings.xml');
+  if (settings) {
+    const item = descendants(settings, 'config-item').find((i) => attribute(i, 'name') === 'ActiveTable');
+    const index = item ? tables.findIndex((t) => attribute(t, 'name') === item.textContent) : -1;
+    if (index >= 0) active = index;
+  }
+  return { sheets: tables.map((t) => ({ name: attribute(t, 'name') || '', rows: async () => odsRows(t) })), active };
+}
+
+// A duration of ISO 8601 (PT12H30M00S) as a fraction of a day.
+function durationDays(text) {
+  const m = /^-?P(?:(\d+)D)?T?(?:(\d+)H)?(?:(\d+)M)?(?:([\d.]+)S)?$/.exec(text || '');
+  if (!m) return 0;
+  return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
+}
+
+function odsCell(c, column, number) {
+  const type = attribute(c, 'value-type');
+  const formula = attribute(c, 'formula');
+  const text = children(c, 'p').map((p) => p.textContent).join(' ');
+  if (formula && /^of:=(TRUE|FALSE)\(\)$/i.test(formula)) {
+    return cell(column, number, text, 'boolean', /TRUE/i.test(formula) ? 'IGAZ' : 'HAMIS', true);
+  }
+  switch (type) {
+    case 'float':
+    case 'currency':
+      return numberCell(column, number, attribute(c, 'value'), 'number', false, Boolean(formula));
+    case 'percentage':
+      return cell(column, number, attribute(c, 'value'), 'percentage', percentText(attribute(c, 'value')), Boolean(formula));
+    case 'date': {
+      const value = attribute(c, 'date-value') || '';
+      return cell(column, number, value, 'date', hungarianDate(new Date(value.length === 10 ? value + 'T00:00:00Z' : value + 'Z')), Boolean(formula));
+    }
+    case 'time':
+      return cell(column, number, attribute(c, 'time-value'), 'time', hungarianTime(durationDays(attribute(c, 'time-value'))), Boolean(formula));
+    case 'boolean':
+      return cell(column, number, attribute(c, 'boolean-value'), 'boolean', BOOLEAN(attribute(c, 'boolean-value')), Boolean(formula));
+    default:
+      if (formula && type === null) return cell(column, number, '', 'noValue', '', true);
+      if (formula && /^(#[A-Z0-9/!?.]+|Err:\d+)$/.test(text)) return cell(column, number, text, 'error', text, true);
+      return cell(column, number, text, undefined, undefined, Boolean(formula));
+  }
+}
+
+// The rows of one table. Repeated empty cells and rows are counted, not
+// made; a repeated cell or row that holds something is made as many times
+// as the sheet shows it, within the sheet's limits.
+function odsRows(table) {
   const rows = [];
   let number = 1;
   for (const row of descendants(table, 'table-row')) {
@@ -343,43 +623,47 @@ async function odsRows(members) {
     let pendingEmpty = 0; // empty cells not yet placed: they count only before a full one
     for (const c of [...row.children].filter((e) => /^(covered-)?table-cell$/.test(e.localName))) {
       const times = Number(attribute(c, 'number-columns-repeated')) || 1;
-      const type = attribute(c, 'value-type');
-      let text;
-      if (type === 'float' || type === 'percentage' || type === 'currency') {
-        text = numberText(attribute(c, 'value'));
-      } else if (type === 'boolean') {
-        text = attribute(c, 'boolean-value');
-      } else {
-        text = children(c, 'p').map((p) => p.textContent).join(' ');
-      }
-      if (text === '' || text === null) {
+      const made = odsCell(c, 0, number);
+      if (made.kind === 'empty') {
         pendingEmpty += times;
         continue;
       }
+      if (cells.length + pendingEmpty + times > MAX_COLUMNS) {
+        throw new Error(`${article(number)} ${number}. sorban a munkalap az utolsó oszlopon túl is tart értéket`);
+      }
       for (; pendingEmpty > 0; pendingEmpty--) cells.push(cell(cells.length, number, ''));
-      for (let i = 0; i < times; i++) cells.push(cell(cells.length, number, text));
+      for (let i = 0; i < times; i++) cells.push({ ...made, ref: columnName(cells.length) + number });
     }
-    // A row repeated many times is empty (the rest of the sheet): once is
-    // enough. A full row repeated stands for that many equal rows.
-    const copies = cells.length ? Math.min(repeated, 100000) : 1;
-    for (let k = 0; k < copies; k++) {
-      rows.push({ number: number + k, cells: cells.map((c, i) => cell(i, number + k, c.text)) });
+    if (cells.length) {
+      if (number + repeated - 1 > MAX_ROWS) {
+        throw new Error(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
+      }
+      for (let k = 0; k < repeated; k++) {
+        rows.push({ number: number + k, cells: cells.map((c, i) => ({ ...c, ref: columnName(i) + (number + k) })) });
+      }
     }
     number += repeated;
   }
   return rows;
 }
 
-// The rows of a spreadsheet's first worksheet, and its kind.
-async function spreadsheetRows(bytes) {
+// The worksheets of a spreadsheet, each with its name and its rows (read
+// when asked for), the one it opens on, and its kind.
+async function spreadsheet(bytes) {
   const members = zipMembers(bytes);
-  if (members.has('xl/workbook.xml')) return { kind: 'xlsx', rows: await xlsxRows(members) };
-  if (members.has('content.xml')) return { kind: 'ods', rows: await odsRows(members) };
+  if (members.has('xl/workbook.xml')) return { kind: 'xlsx', ...await xlsxSheets(members) };
+  if (members.has('content.xml')) return { kind: 'ods', ...await odsSheets(members) };
   throw new Error('ez a zip-fájl nem .xlsx vagy .ods munkafüzet');
 }
 
+// The rows of the sheet that a spreadsheet opens on.
+async function spreadsheetRows(bytes) {
+  const book = await spreadsheet(bytes);
+  return { kind: book.kind, rows: await book.sheets[book.active].rows() };
+}
+
 return {
-  columnName, toExam, describe, errorText, splitDelimited, delimitedRows, isZip,
-  spreadsheetRows,
+  columnName, article, Article, toExam, describe, errorText, splitDelimited, delimitedRows, isZip,
+  isOldOffice, unclosedQuote, spreadsheet, spreadsheetRows, formatKind,
 };
 })();

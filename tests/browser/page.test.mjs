@@ -173,6 +173,7 @@ function pageState() {
     source: $('source').textContent,
     more: $('more').hidden ? null : $('more').textContent,
     notices: $('notices').hidden ? null : [...$('notices').children].map((p) => p.textContent),
+    noticeSource: $('notice-source').hidden ? null : $('notice-source').textContent,
     downloadName: $('download').getAttribute('download'),
     resultShown: !$('result').hidden,
     running: !$('running').hidden,
@@ -525,19 +526,33 @@ for (const browserName of engines) {
               const { exam } = VizsgaPage.downloads();
         return exam ? exam.text() : null;
       });
+      const skipped = (rows) => `${rows} sor kimaradt (cím, fejléc vagy üres sor)`;
       const converted = [
-        ['exam.xlsx', 'exam-input.txt', 'Táblázat: 4 sor'],
-        ['exam.ods', 'exam-input.txt', 'Táblázat: 4 sor'],
-        ['header.xlsx', 'exam-input.txt', 'Táblázat: 4 sor, fejléc átugorva'],
-        ['header.ods', 'exam-input.txt', 'Táblázat: 4 sor, fejléc átugorva'],
-        ['twocolumns.xlsx', 'exam-input.txt', 'Táblázat: 4 sor'],
-        ['twocolumns.ods', 'exam-input.txt', 'Táblázat: 4 sor'],
-        ['emptycell.xlsx', 'emptycell-input.txt', 'Táblázat: 4 sor, 1 üres cella 0-nak véve (E2)'],
-        ['emptycell.ods', 'emptycell-input.txt', 'Táblázat: 4 sor, 1 üres cella 0-nak véve (E2)'],
+        ['exam.xlsx', 'exam-input.txt', '„exam” munkalap: 4 sor'],
+        ['exam.ods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
+        ['header.xlsx', 'exam-input.txt', `„header” munkalap: 4 sor, ${skipped('az 1.')}`],
+        ['header.ods', 'exam-input.txt', `„header” munkalap: 4 sor, ${skipped('az 1.')}`],
+        ['titled.xlsx', 'exam-input.txt', `„titled” munkalap: 4 sor, ${skipped('az 1–3.')}`],
+        ['titled.ods', 'exam-input.txt', `„titled” munkalap: 4 sor, ${skipped('az 1–3.')}`],
+        ['twocolumns.xlsx', 'exam-input.txt', '„twocolumns” munkalap: 4 sor'],
+        ['twocolumns.ods', 'exam-input.txt', '„twocolumns” munkalap: 4 sor'],
+        ['emptycell.xlsx', 'emptycell-input.txt', '„emptycell” munkalap: 4 sor, 1 üres cella 0-nak véve (E2)'],
+        ['emptycell.ods', 'emptycell-input.txt', '„emptycell” munkalap: 4 sor, 1 üres cella 0-nak véve (E2)'],
+        ['lastempty.xlsx', 'lastempty-input.txt', '„lastempty” munkalap: 4 sor, 1 üres cella 0-nak véve (L2)'],
+        ['lastempty.ods', 'lastempty-input.txt', '„lastempty” munkalap: 4 sor, 1 üres cella 0-nak véve (L2)'],
+        // Written by openpyxl: the sheet that the workbook opens on, the second.
+        ['secondsheet.xlsx', 'exam-input.txt', '„Vizsga” munkalap: 4 sor'],
+        ['instructions.xlsx', 'exam-input.txt', '„Vizsga” munkalap: 4 sor'],
+        // Read as tables at once, by their names.
+        ['exam-semicolon.csv', 'exam-input.txt', 'Táblázat: 4 sor'],
+        ['exam-comma.csv', 'exam-input.txt', 'Táblázat: 4 sor'],
+        ['header.tsv', 'exam-input.txt', `Táblázat: 4 sor, ${skipped('az 1.')}`],
+        ['header-semicolon.csv', 'exam-input.txt', `Táblázat: 4 sor, ${skipped('az 1.')}`],
       ];
       for (const [sheet, input, said] of converted) {
         const got = await evaluateFile(session, at(sheet));
         assert.deepEqual(got.report, native(at(input)).stdout, `${sheet}: report`);
+        assert.equal(got.notices, null, `${sheet}: no notice`);
         assert.equal(await session.evaluate(() => document.getElementById('table-summary').textContent), said, sheet);
         // The text offered as input.txt gives the same report to the console program.
         const text = await tableText();
@@ -546,24 +561,47 @@ for (const browserName of engines) {
         fs.writeFileSync(offered, text);
         assert.deepEqual(native(offered).stdout, got.report, `${sheet}: the console program's report`);
       }
+      // Two sheets hold cells: the control offers both, and the run follows the choice.
+      assert.equal(await session.evaluate(() => document.getElementById('sheet-line').hidden), true,
+        'a text file has no sheets to offer');
+      await evaluateFile(session, at('instructions.xlsx'));
+      const offeredSheets = await session.evaluate(() => ({ shown: !document.getElementById('sheet-line').hidden,
+        options: [...document.getElementById('sheet').options].map((o) => o.textContent),
+        value: document.getElementById('sheet').value }));
+      assert.deepEqual(offeredSheets, { shown: true, options: ['Útmutató', 'Vizsga'], value: '1' });
+      const other = await evaluateWith(session, () => session.evaluate(() => {
+        const select = document.getElementById('sheet');
+        select.value = '0';
+        select.dispatchEvent(new Event('change'));
+      }));
+      assert.match(other.error, /^Az „Útmutató” munkalapon nincs vizsgázó/);
       const refused = [
-        ['decimal.xlsx', /a\(z\) D3 cellában a\(z\) „9\.5” nem egész szám/],
-        ['decimal.ods', /a\(z\) D3 cellában a\(z\) „9\.5” nem egész szám/],
-        // The first row is taken for a header; the totals are the formulas' values.
-        ['totals.xlsx', /a\(z\) M2 cellában a\(z\) „50” fölösleges/],
-        ['totals.ods', /a\(z\) M2 cellában a\(z\) „50” fölösleges/],
+        ['decimal.xlsx', /\(„decimal” munkalap, D3\): a cellában „9,5” áll, ami nem egész szám/],
+        ['decimal.ods', /\(„decimal” munkalap, D3\): a cellában „9,5” áll, ami nem egész szám/],
+        ['date.xlsx', /\(„date” munkalap, D3\): a cellában dátum áll \(„\d{4}\. 09\. 05\.”\)/],
+        ['date.ods', /\(„date” munkalap, D3\): a cellában dátum áll \(„\d{4}\. 09\. 05\.”\)/],
+        ['boolean.xlsx', /\(„boolean” munkalap, C2\): a cellában logikai érték áll \(„HAMIS”\)/],
+        ['boolean.ods', /\(„boolean” munkalap, C2\): a cellában logikai érték áll \(„HAMIS”\)/],
+        ['novalue.xlsx', /\(„Sheet” munkalap, D2\): a cellában képlet áll, amelynek értékét a fájl nem tárolja/],
+        ['serial.xlsx', /\(„serial” munkalap, B1\): az A1 cella számát \(1\) a program chipszámnak vette/],
+        ['serial.ods', /\(„serial” munkalap, B1\): az A1 cella számát \(1\) a program chipszámnak vette/],
+        // A first row of numbers is a record: the totals are the formulas' values.
+        ['totals.xlsx', /\(„totals” munkalap, M1\): „68” fölösleges/],
+        ['totals.ods', /\(„totals” munkalap, M1\): „68” fölösleges/],
       ];
       for (const [sheet, why] of refused) {
         const got = await evaluateFile(session, at(sheet));
         assert.match(got.error, why, sheet);
+        assert.doesNotMatch(got.error, /a\(z\)/, `${sheet}: the article fits`);
         assert.equal(got.resultShown, false, `${sheet}: nothing was run`);
       }
-      // Text with semicolons or commas, or tabs under a header row (whose words the
-      // program reads up to its first number, or joins into the first name):
-      // run as it is first, then as a table.
-      for (const file of ['exam-semicolon.csv', 'exam-comma.csv', 'header.tsv', 'exam-header-1250.txt']) {
+      // Text with semicolons, or tabs under a header row (whose words the
+      // program reads up to its first number, or joins into the first name),
+      // under a name that is no table's: run as it is first, then as a table.
+      for (const file of ['exam-semicolon.txt', 'exam-header-1250.txt']) {
         const first = await evaluateFile(session, at(file));
         assert.equal(first.notices?.length, 1, `${file}: a notice`);
+        assert.equal(first.noticeSource, `Az input.txt itt a kiválasztott fájl: „${file}”.`, `${file}: what input.txt is`);
         if (file === 'exam-header-1250.txt') {
           assert.match(first.notices[0], /^Figyelem: az input\.txt 1\. sorától több sor szavai egyetlen névvé olvadtak össze: „Név Chipszám 1\. szorzó/);
         }
@@ -572,6 +610,20 @@ for (const browserName of engines) {
         const got = await evaluateWith(session, () => session.evaluate(() => document.getElementById('as-table').click()));
         assert.deepEqual(got.report, exam.stdout, `${file}: as a table`);
         assert.equal(await tableText(), examText.toString('utf8'), `${file}: input.txt`);
+      }
+      // Names the page refuses to run as text: an old or a locked workbook,
+      // or a file that only its name calls a workbook.
+      const locked = path.join(scratch, `zarolt-${browserName}.xlsx`);
+      fs.writeFileSync(locked, Buffer.concat([Buffer.from([0xd0, 0xcf, 0x11, 0xe0, 0xa1, 0xb1, 0x1a, 0xe1]), Buffer.alloc(504)]));
+      const old = path.join(scratch, `regi-${browserName}.xls`);
+      fs.copyFileSync(locked, old);
+      const fake = path.join(scratch, `nem-munkafuzet-${browserName}.xlsx`);
+      fs.writeFileSync(fake, 'Kovacs Anna 101 2 8 1 9 3 7 2 6 1 10\n');
+      for (const [file, why] of [[locked, /jelszóval védett munkafüzet/], [old, /régi Excel-formátumú munkafüzet \(\.xls\).*\.xlsx-ként/],
+        [fake, /a neve szerint munkafüzet, de a tartalma nem az/]]) {
+        const got = await evaluateFile(session, file);
+        assert.match(got.error, why, file);
+        assert.equal(got.resultShown, false, `${file}: not run as text`);
       }
       // Tabs read right as they are, in windows-1250 or in UTF-16: no table needed.
       const shown = (await evaluateFile(session, at('exam-input.txt'))).shown;

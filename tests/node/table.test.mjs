@@ -8,14 +8,20 @@ import { webModule } from './web-module.mjs';
 
 const table = webModule('table.js', 'VizsgaTable');
 
-// Rows of cell texts, numbered from 1, with their references.
+// Rows of cells, numbered from 1, with their references: a string is a
+// text cell ('' an empty one), an object a typed cell of the sheet.
 function rows(...texts) {
   return texts.map((cells, r) => ({
     number: r + 1,
-    cells: cells.map((text, c) => ({ ref: table.columnName(c) + (r + 1), text })),
+    cells: cells.map((c, i) => {
+      const ref = table.columnName(i) + (r + 1);
+      if (typeof c !== 'string') return { ref, text: '', shown: '', formula: false, ...c };
+      return { ref, kind: c.trim() === '' ? 'empty' : 'text', text: c, shown: c, formula: false };
+    }),
   }));
 }
 const tasks = ['2', '8', '1', '9', '3', '7', '2', '6', '1', '10'];
+const number = (text, more = {}) => ({ kind: 'number', text, shown: text.replace('.', ','), ...more });
 
 test('rows become the exam\'s lines, or the cell that stops them', () => {
   const cases = [
@@ -26,48 +32,89 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
     { name: 'spaces in a name cell become one', rows: rows([' Kovács \t Anna ', '101', ...tasks]),
       text: `Kovács Anna 101 ${tasks.join(' ')}\n` },
     { name: 'a header row is skipped', rows: rows(['Név', 'Chip', 'Szorzó 1'], ['A', '1', ...tasks]),
-      text: `A 1 ${tasks.join(' ')}\n`, header: true },
+      text: `A 1 ${tasks.join(' ')}\n`, skipped: [1] },
+    { name: 'a title, an empty row and a header are skipped', rows: rows(['Vizsga, 2025. ősz'], [],
+      ['Név', 'Chip', '1. szorzó'], ['A', '1', ...tasks]), text: `A 1 ${tasks.join(' ')}\n`, skipped: [1, 2, 3] },
     { name: 'empty rows are skipped', rows: rows([], ['', ''], ['A', '1', ...tasks], []),
       text: `A 1 ${tasks.join(' ')}\n` },
     { name: 'an empty cell among the numbers is 0', rows: rows(['A', '1', '2', '', ...tasks.slice(2)]),
       text: `A 1 2 0 ${tasks.slice(2).join(' ')}\n`, zeros: ['D1'] },
+    { name: 'an empty last cell is 0 too', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks.slice(0, 9)]),
+      text: `A 1 ${tasks.join(' ')}\nB 2 ${tasks.slice(0, 9).join(' ')} 0\n`, zeros: ['L2'] },
     { name: 'no name', rows: rows(['1', ...tasks]), text: `1 ${tasks.join(' ')}\n` },
     { name: 'signs in the task numbers', rows: rows(['A', '1', '-2', '+3', ...tasks.slice(2)]),
       text: `A 1 -2 +3 ${tasks.slice(2).join(' ')}\n` },
+    { name: 'the ends of the range', rows: rows(['A', '2147483647', '-2147483648', '2147483647', ...tasks.slice(2)]),
+      text: `A 2147483647 -2147483648 2147483647 ${tasks.slice(2).join(' ')}\n` },
+    { name: 'numbers of the sheet, from formulas too', rows: rows(['A', number('1'), number('2', { formula: true }),
+      ...tasks.slice(1).map((t) => number(t))]), text: `A 1 2 ${tasks.slice(1).join(' ')}\n`, formulas: 1 },
     { name: 'a decimal number', rows: rows(['A', '1', ...tasks], ['B', '2', '2', '9,5', ...tasks.slice(2)]),
-      error: 'D2', why: /nem egész szám/ },
-    { name: 'a missing number', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks.slice(1)]),
-      error: 'L2', why: /hiányzik/ },
-    // Only the first row may be a header.
-    { name: 'a bad row after the first', rows: rows(['A', '1', ...tasks], ['Név', 'Chip']),
-      error: 'C2', why: /hiányzik/ },
+      error: 'D2', why: /„9,5” áll, ami nem egész szám/ },
+    { name: 'a decimal number of the sheet, shown as the sheet shows it', rows: rows(['A', '1', ...tasks],
+      ['B', '2', '2', number('7.5'), ...tasks.slice(2)]), error: 'D2', why: /„7,5” áll, ami nem egész szám/ },
+    { name: 'a date', rows: rows(['A', '1', '2', { kind: 'date', text: '46270', shown: '2026. 09. 05.' }, ...tasks.slice(2)]),
+      error: 'D1', why: /dátum áll \(„2026\. 09\. 05\.”\).*Számra/ },
+    { name: 'a boolean', rows: rows(['A', '1', { kind: 'boolean', text: '0', shown: 'HAMIS' }, ...tasks.slice(1)]),
+      error: 'C1', why: /logikai érték áll \(„HAMIS”\)/ },
+    { name: 'an error value', rows: rows(['A', '1', { kind: 'error', text: '#DIV/0!', shown: '#DIV/0!' }, ...tasks.slice(1)]),
+      error: 'C1', why: /hibaérték/ },
+    { name: 'a percentage', rows: rows(['A', '1', { kind: 'percentage', text: '0.5', shown: '50%' }, ...tasks.slice(1)]),
+      error: 'C1', why: /százalék áll \(„50%”\)/ },
+    { name: 'a formula whose value the file does not hold', rows: rows(['A', '1', ...tasks.slice(1), { kind: 'noValue', formula: true }]),
+      error: 'L1', why: /képlet.*mentse el újra/ },
+    { name: 'a first row that holds a whole number is a record, not a header',
+      rows: rows(['Név', '2025', 'x'], ['A', '1', ...tasks]), error: 'C1', why: /„x” a feladatok|nem egész szám/ },
+    { name: 'a missing number in a narrow table', rows: rows(['A', '1', ...tasks.slice(1)]),
+      error: 'L1', why: /csak 10 szám áll, de .* 11 szám/ },
+    { name: 'a row after the first that is no record', rows: rows(['A', '1', ...tasks], ['Összesen', '']),
+      error: 'A2', why: /nem áll szám/ },
     { name: 'an extra number (a total column)', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks, '55']),
-      error: 'M2', why: /fölösleges/ },
+      error: 'M2', why: /„55” fölösleges/ },
     { name: 'a negative chip number', rows: rows(['A', '1', ...tasks], ['B', '-2', ...tasks]),
       error: 'B2', why: /chipszám/ },
     { name: 'a name word of digits only', rows: rows(['A', '1', ...tasks], ['B 12', '2', ...tasks]),
       error: 'A2', why: /csupa számjegy/ },
-    { name: 'a number beyond the range', rows: rows(['A', '1', ...tasks], ['B', '2', '3000000000', ...tasks.slice(1)]),
+    { name: 'a number beyond the range', rows: rows(['A', '1', ...tasks], ['B', '2', '2147483648', ...tasks.slice(1)]),
       error: 'C2', why: /tartomány/ },
+    { name: 'a serial-number column before the names', rows: rows(['1', 'Őri Ágnes', '101', ...tasks]),
+      error: 'B1', why: /^az A1 cella számát \(1\) a program chipszámnak vette, .*sorszám, törölje/ },
   ];
   for (const c of cases) {
     const got = table.toExam(c.rows);
     if (c.error) {
       assert.equal(got.error?.ref, c.error, c.name);
-      if (c.why) assert.match(got.error.why, c.why, c.name);
-      assert.match(table.errorText(got.error), new RegExp(`${c.error} cellában`), c.name);
+      assert.match(got.error.why, c.why, c.name);
+      assert.match(table.errorText(got.error, 'Vizsga'), new RegExp(`^A táblázat nem alakítható át \\(„Vizsga” munkalap, ${c.error}\\): `), c.name);
     } else {
       assert.equal(got.error, undefined, c.name);
       assert.equal(got.text, c.text, c.name);
-      assert.equal(got.headerSkipped, Boolean(c.header), c.name);
+      assert.deepEqual(got.skipped, c.skipped || [], c.name);
       assert.deepEqual(got.zeros, c.zeros || [], c.name);
+      assert.equal(got.formulas, c.formulas || 0, c.name);
+      assert.deepEqual(got.lineRows.length, got.lines.length, c.name);
     }
   }
 });
 
 test('what the conversion did, in a line', () => {
   const got = table.toExam(rows(['Név'], ['A', '1', '2', '', ...tasks.slice(2)], ['B', '2', ...tasks.slice(0, 5), '', ...tasks.slice(6)]));
-  assert.equal(table.describe(got), 'Táblázat: 2 sor, fejléc átugorva, 2 üres cella 0-nak véve (D2, H3)');
+  assert.equal(table.describe(got), 'Táblázat: 2 sor, az 1. sor kimaradt (cím, fejléc vagy üres sor), ' +
+    '2 üres cella 0-nak véve (D2, H3)');
+  assert.deepEqual(got.lineRows, [2, 3]);
+});
+
+test('the article fits the word', () => {
+  const cases = [['A1', 'az'], ['B2', 'a'], ['F4', 'az'], ['M3', 'az'], ['K10', 'a'], ['1', 'az'], ['2', 'a'],
+    ['5', 'az'], ['10', 'a'], ['1000', 'az'], ['100', 'a'], ['Eredmények', 'az'], ['Munka1', 'a'], ['Őri', 'az']];
+  assert.deepEqual(cases.map(([word]) => [word, table.article(word)]), cases);
+});
+
+test('number formats: dates, times and percentages are told from numbers', () => {
+  const cases = [[0, undefined, 'number'], [1, undefined, 'number'], [14, undefined, 'date'], [22, undefined, 'date'],
+    [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],
+    [165, '[$-40E]mmmm d\\.', 'date'], [166, 'h:mm', 'time'], [167, '0.0%', 'percentage'],
+    [168, '"Nap"0', 'number'], [169, '#,##0" db"', 'number'], [170, '[Red]0', 'number'], [171, 'General', 'number']];
+  assert.deepEqual(cases.map(([id, code]) => [id, code, table.formatKind(id, code)]), cases);
 });
 
 test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180', () => {
