@@ -417,7 +417,7 @@ async function convertSpreadsheet(file) {
       sheet.full = sheet.read.some((row) => row.cells.some((c) => c.kind !== 'empty'));
     }
   } catch (e) {
-    setError(`${named} munkafüzet nem olvasható: ${e && e.message || e}.`);
+    setError(`${named} munkafüzet nem olvasható: ${VizsgaTable.reason(e)}.`);
     return;
   }
   state.book = { file, book };

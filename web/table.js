@@ -343,18 +343,37 @@ function isZip(bytes) {
   return bytes[0] === 0x50 && bytes[1] === 0x4B && bytes[2] === 0x03 && bytes[3] === 0x04;
 }
 
-async function inflate(bytes) {
+// The most that one part of a workbook may inflate to: a sheet of a
+// million rows is far less; a file that claims more is refused before it
+// exhausts the page's memory.
+const INFLATED_LIMIT = 200 * 1024 * 1024;
+
+class BrokenWorkbook extends Error {}
+const broken = (why) => new BrokenWorkbook(why);
+
+async function inflate(bytes, name) {
   const stream = new ReadableStream({
     start(controller) { controller.enqueue(bytes); controller.close(); },
   }).pipeThrough(new DecompressionStream('deflate-raw'));
   const reader = stream.getReader();
   const pieces = [];
   let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    pieces.push(value);
-    size += value.length;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > INFLATED_LIMIT) {
+        await reader.cancel();
+        throw broken(`a munkafüzet egy része (${name}) kibontva több mint 200 MB lenne; ekkora ` +
+          'munkalapot az oldal nem olvas be, mentse el kisebb részekre bontva');
+      }
+      pieces.push(value);
+    }
+  } catch (e) {
+    if (e instanceof BrokenWorkbook) throw e;
+    throw broken(`a munkafüzet sérült vagy csonka: egy tömörített része (${name}) nem bontható ki; ` +
+      'mentse el újra a táblázatkezelőben');
   }
   const all = new Uint8Array(size);
   let at = 0;
@@ -363,32 +382,51 @@ async function inflate(bytes) {
 }
 
 // The members of a zip archive, by name, each read when it is asked for.
+// Every offset and size is checked against the file, so a truncated or
+// damaged archive is refused with a reason.
 function zipMembers(bytes) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const damaged = () => broken('a munkafüzet sérült vagy csonka (a zip-fájl tartalomjegyzéke hibás); ' +
+    'mentse el újra a táblázatkezelőben');
+  const u16 = (at) => { if (at < 0 || at + 2 > bytes.length) throw damaged(); return view.getUint16(at, true); };
+  const u32 = (at) => { if (at < 0 || at + 4 > bytes.length) throw damaged(); return view.getUint32(at, true); };
   let end = -1;
   for (let i = bytes.length - 22; i >= Math.max(0, bytes.length - 22 - 0xFFFF); i--) {
     if (view.getUint32(i, true) === 0x06054B50) { end = i; break; }
   }
-  if (end < 0) throw new Error('a zip-fájl tartalomjegyzéke nem található');
-  const count = view.getUint16(end + 10, true);
-  let at = view.getUint32(end + 16, true);
+  if (end < 0) throw broken('a munkafüzet csonka vagy sérült: a zip-fájl tartalomjegyzéke nem található');
+  const count = u16(end + 10);
+  let at = u32(end + 16);
+  const zip64 = () => broken('a munkafüzet zip64 formátumú (a 4 GB-nál nagyobb archívumok formátuma), ' +
+    'amelyet az oldal nem olvas; mentse el újra a táblázatkezelőben');
+  if (count === 0xFFFF || at === 0xFFFFFFFF || (end >= 20 && view.getUint32(end - 20, true) === 0x07064B50)) {
+    throw zip64();
+  }
   const members = new Map();
   const utf8 = new TextDecoder('utf-8');
   for (let n = 0; n < count; n++) {
-    if (view.getUint32(at, true) !== 0x02014B50) throw new Error('sérült zip-fájl');
-    const method = view.getUint16(at + 10, true);
-    const packed = view.getUint32(at + 20, true);
-    const nameLength = view.getUint16(at + 28, true);
-    const extraLength = view.getUint16(at + 30, true);
-    const commentLength = view.getUint16(at + 32, true);
-    const local = view.getUint32(at + 42, true);
+    if (u32(at) !== 0x02014B50) throw damaged();
+    const method = u16(at + 10);
+    const packed = u32(at + 20);
+    const nameLength = u16(at + 28);
+    const extraLength = u16(at + 30);
+    const commentLength = u16(at + 32);
+    const local = u32(at + 42);
+    if (packed === 0xFFFFFFFF || local === 0xFFFFFFFF) throw zip64();
+    if (at + 46 + nameLength > bytes.length) throw damaged();
     const name = utf8.decode(bytes.subarray(at + 46, at + 46 + nameLength));
     members.set(name, async () => {
-      const data = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+      if (u32(local) !== 0x04034B50) throw damaged();
+      const data = local + 30 + u16(local + 26) + u16(local + 28);
+      if (data + packed > bytes.length) {
+        throw broken(`a munkafüzet csonka: egy része (${name}) hiányzik a fájl végéről; talán nem töltődött le ` +
+          'vagy nem mentődött el egészen');
+      }
       const raw = bytes.subarray(data, data + packed);
       if (method === 0) return raw;
-      if (method === 8) return inflate(raw);
-      throw new Error(`ismeretlen tömörítés (${method})`);
+      if (method === 8) return inflate(raw, name);
+      throw broken(`a munkafüzet egy része (${name}) ismeretlen módon tömörített (${method}); mentse el újra ` +
+        'a táblázatkezelőben');
     });
     at += 46 + nameLength + extraLength + commentLength;
   }
@@ -399,8 +437,12 @@ async function xml(members, name) {
   const read = members.get(name);
   if (!read) return null;
   const text = new TextDecoder('utf-8').decode(await read());
+  // The parser reads the part alone: no entity, schema or anything else is
+  // ever fetched.
   const doc = new DOMParser().parseFromString(text, 'application/xml');
-  if (doc.getElementsByTagName('parsererror').length) throw new Error(`hibás XML: ${name}`);
+  if (doc.getElementsByTagName('parsererror').length) {
+    throw broken(`a munkafüzet egy része (${name}) hibás XML; mentse el újra a táblázatkezelőben`);
+  }
   return doc;
 }
 
@@ -517,25 +559,31 @@ async function xlsxSheets(members) {
     const path = target.startsWith('/') ? target.slice(1) : 'xl/' + target;
     return { name: attribute(sheet, 'name') || '', rows: () => xlsxRows(members, path, strings, styleKinds, date1904) };
   });
-  if (!sheets.length) throw new Error('a munkafüzetben nincs munkalap');
+  if (!sheets.length) throw broken('a munkafüzetben nincs munkalap');
   return { sheets, active: Math.min(active, sheets.length - 1) };
 }
 
 async function xlsxRows(members, path, strings, styleKinds, date1904) {
   const doc = await xml(members, path);
-  if (!doc) throw new Error('a munkalap nem található a fájlban');
+  if (!doc) throw broken('a munkalap nem található a fájlban');
   const rows = [];
   let nextRow = 1;
   for (const row of descendants(doc, 'row')) {
     const number = Number(row.getAttribute('r')) || nextRow;
-    if (number > MAX_ROWS) throw new Error(`a munkalap a ${number}. sort is leírja, pedig egy munkalapnak legfeljebb ${MAX_ROWS} sora van`);
+    if (number > MAX_ROWS) {
+      throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak legfeljebb ` +
+        `${MAX_ROWS} sora van`);
+    }
     nextRow = number + 1;
     const cells = [];
     let nextColumn = 0;
     for (const c of children(row, 'c')) {
       const ref = c.getAttribute('r');
       const column = ref ? columnIndex(ref.replace(/[0-9]+$/, '')) : nextColumn;
-      if (column >= MAX_COLUMNS) throw new Error(`a munkalap egy cellája (${ref}) az utolsó oszlopon túl áll`);
+      if (column >= MAX_COLUMNS) {
+        throw broken(`a munkalap egy cellája (${ref}) az utolsó oszlopon (XFD) túl áll, ahol egy munkalapnak ` +
+          'már nincs oszlopa');
+      }
       nextColumn = column + 1;
       const type = c.getAttribute('t') || 'n';
       const v = children(c, 'v')[0];
@@ -565,7 +613,7 @@ async function xlsxRows(members, path, strings, styleKinds, date1904) {
 async function odsSheets(members) {
   const content = await xml(members, 'content.xml');
   const tables = descendants(content, 'table').filter((t) => t.parentNode.localName === 'spreadsheet');
-  if (!tables.length) throw new Error('a munkafüzetben nincs munkalap');
+  if (!tables.length) throw broken('a munkafüzetben nincs munkalap');
   let active = 0;
   const settings = await xml(members, 'settings.xml');
   if (settings) {
@@ -629,14 +677,14 @@ function odsRows(table) {
         continue;
       }
       if (cells.length + pendingEmpty + times > MAX_COLUMNS) {
-        throw new Error(`${article(number)} ${number}. sorban a munkalap az utolsó oszlopon túl is tart értéket`);
+        throw broken(`${article(number)} ${number}. sorban a munkalap az utolsó oszlopon túl is tart értéket`);
       }
       for (; pendingEmpty > 0; pendingEmpty--) cells.push(cell(cells.length, number, ''));
       for (let i = 0; i < times; i++) cells.push({ ...made, ref: columnName(cells.length) + number });
     }
     if (cells.length) {
       if (number + repeated - 1 > MAX_ROWS) {
-        throw new Error(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
+        throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
       }
       for (let k = 0; k < repeated; k++) {
         rows.push({ number: number + k, cells: cells.map((c, i) => ({ ...c, ref: columnName(i) + (number + k) })) });
@@ -653,7 +701,7 @@ async function spreadsheet(bytes) {
   const members = zipMembers(bytes);
   if (members.has('xl/workbook.xml')) return { kind: 'xlsx', ...await xlsxSheets(members) };
   if (members.has('content.xml')) return { kind: 'ods', ...await odsSheets(members) };
-  throw new Error('ez a zip-fájl nem .xlsx vagy .ods munkafüzet');
+  throw broken('ez a zip-fájl nem .xlsx vagy .ods munkafüzet');
 }
 
 // The rows of the sheet that a spreadsheet opens on.
@@ -662,8 +710,18 @@ async function spreadsheetRows(bytes) {
   return { kind: book.kind, rows: await book.sheets[book.active].rows() };
 }
 
+// Why a workbook could not be read, as a person can act on it: the reason
+// that the reading gave, or what a fault of the engine's means.
+function reason(error) {
+  if (error instanceof BrokenWorkbook) return error.message;
+  if (error && error.name === 'RangeError') {
+    return 'a munkafüzet túl nagy ahhoz, hogy a böngésző memóriájában beolvasható legyen';
+  }
+  return 'a munkafüzet szerkezete nem a várt, talán sérült; mentse el újra a táblázatkezelőben';
+}
+
 return {
-  columnName, article, Article, toExam, describe, errorText, splitDelimited, delimitedRows, isZip,
+  reason, columnName, article, Article, toExam, describe, errorText, splitDelimited, delimitedRows, isZip,
   isOldOffice, unclosedQuote, spreadsheet, spreadsheetRows, formatKind,
 };
 })();

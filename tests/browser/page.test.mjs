@@ -634,6 +634,67 @@ for (const browserName of engines) {
       }
     });
 
+    test('hostile workbooks end within seconds, each with a reason in Hungarian, and fetch nothing', async () => {
+      const dir = fs.mkdtempSync(path.join(scratch, 'hostile_'));
+      // Where the page would ask if it fetched the external entity.
+      const entity = `http://127.0.0.1:9/vizsga-entity-${browserName}`;
+      const made = spawnSync('python3', [path.join(root, 'tests/browser/fixtures/hostile.py'), dir, entity]);
+      assert.equal(made.status, 0, String(made.stderr));
+      const cases = [
+        ['far-column.xlsx', /\(XFE9\) az utolsó oszlopon \(XFD\) túl áll/],
+        ['far-row.xlsx', /az 1048577\. sort is leírja/],
+        ['columns.ods', /az utolsó oszlopon túl is tart értéket/],
+        ['rows.ods', /több sort ír le, mint ahány egy munkalapnak lehet/],
+        ['bomb.xlsx', /kibontva több mint 200 MB lenne/],
+        ['truncated.xlsx', /csonka/],
+        ['wrong-size.xlsx', /csonka/],
+        ['entity.xlsx', /hibás XML|munkalap üres|nincs vizsgázó/],
+      ];
+      for (const [name, why] of cases) {
+        const started = Date.now();
+        const got = await evaluateFile(session, path.join(dir, name));
+        assert.ok(Date.now() - started < 5_000, `${name}: ${Date.now() - started} ms`);
+        assert.match(got.error, why, name);
+        assert.equal(got.resultShown, false, `${name}: nothing was run`);
+      }
+      // Members in the zip64 form, as some programs write them, are read.
+      const zip64 = await evaluateFile(session, path.join(dir, 'zip64.xlsx'));
+      assert.deepEqual(zip64.report, native(path.join(root, 'tests/browser/fixtures/exam-input.txt')).stdout, 'zip64');
+      if (session.seen.requests.length || browserName !== 'webkit') {
+        assert.deepEqual(session.seen.requests.filter((url) => url.includes('vizsga-entity')), []);
+      }
+    });
+
+    test('a name cannot rearrange a line: each is isolated, and a notice shows its direction marks', async () => {
+      // U+202E (right-to-left override) in a name, and in words that end the file.
+      const file = path.join(scratch, `irany-${browserName}.txt`);
+      fs.writeFileSync(file, 'Anna \u202EKovacs 203 1 1 1 1 1 1 1 1 1 1\nBela\u202E Nagy\n');
+      const got = await evaluateFile(session, file);
+      const shown = await session.evaluate(() => ({
+        report: [...document.querySelectorAll('#report bdi')].map((e) => e.textContent),
+        summary: [...document.querySelectorAll('#summary bdi')].map((e) => e.textContent),
+        table: [...document.querySelectorAll('#results-table tbody bdi')].map((e) => e.textContent),
+      }));
+      assert.deepEqual(shown, { report: ['Anna \u202EKovacs', 'Anna \u202EKovacs'], summary: ['Anna \u202EKovacs'],
+        table: ['Anna \u202EKovacs'] });
+      assert.equal(got.shown, `${HEADING}\nAnna \u202EKovacs 203\n${WINNER}Anna \u202EKovacs`);
+      assert.match(got.notices[0], /„Bela\[U\+202E\] Nagy”/);
+      // The downloaded bytes are the program's.
+      assert.deepEqual(got.report, native(file).stdout);
+    });
+
+    test('a .csv that is no table says why: a quote never closed, or a file too large', async () => {
+      const open = path.join(scratch, `nyitott-${browserName}.csv`);
+      fs.writeFileSync(open, 'Kovács Anna;101;2;8;1;9;3;7;2;6;1;10\n"Nagy Béla;102;2;5;1;0;3;6;2;7;1;8\n');
+      const got = await evaluateFile(session, open);
+      assert.match(got.error, /a 2\. sorban kezdődő idézőjel sehol sincs lezárva/);
+      const large = path.join(scratch, `nagy-${browserName}.csv`);
+      fs.writeFileSync(large, 'Kovács Anna;101;2;8;1;9;3;7;2;6;1;10\n'.repeat(1_800_000));
+      const big = await evaluateFile(session, large);
+      assert.match(big.error, /túl nagy \(\d+ MB; az oldal legfeljebb 64 MB-ot olvas táblázatként\)/);
+      fs.rmSync(large);
+    });
+
     test('each name is shown from UTF-8, or else from windows-1250', async () => {
       // Éva in UTF-8; Őrs in windows-1250, where 0xD5 is Ő; any file name.
       const file = path.join(scratch, `vegyes kódolás ${browserName}.txt`);
