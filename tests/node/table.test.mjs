@@ -137,6 +137,9 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
     assert.equal(got.delimiter, c.delimiter, JSON.stringify(c.text));
     assert.deepEqual(got.rows.map((r) => r.cells.map((x) => x.text)), c.fields, JSON.stringify(c.text));
   }
+  // A quote that is never closed is found, on the line where it opens.
+  assert.equal(table.unclosedQuote('a;b\n"c;d\ne;f\n'), 2);
+  assert.equal(table.unclosedQuote('a;b\nc;d\n'), 0);
   // A quoted field's line ends do not move the next row's number.
   assert.deepEqual(table.delimitedRows('"a\nb";1\nc;2\n').rows.map((r) => r.cells[1].ref), ['B1', 'B3']);
 });
