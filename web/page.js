@@ -351,9 +351,9 @@ async function choose(file) {
     // Unreadable here: the run says so.
   }
   const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
-  if (VizsgaTable.isZip(head)) {
+  if (VizsgaWorkbook.isZip(head)) {
     await convertSpreadsheet(file);
-  } else if (VizsgaTable.isOldOffice(head)) {
+  } else if (VizsgaWorkbook.isOldOffice(head)) {
     view.result.hidden = true;
     setError(/\.xls$/i.test(file.name)
       ? `${named} régi Excel-formátumú munkafüzet (.xls), amelyet az oldal nem olvas: nyissa meg a ` +
@@ -410,14 +410,14 @@ async function convertSpreadsheet(file) {
   const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
   let book;
   try {
-    book = await VizsgaTable.spreadsheet(new Uint8Array(await file.arrayBuffer()));
+    book = await VizsgaWorkbook.spreadsheet(new Uint8Array(await file.arrayBuffer()));
     // Which sheets hold any cell: the control offers them.
     for (const sheet of book.sheets) {
       sheet.read = await sheet.rows();
       sheet.full = sheet.read.some((row) => row.cells.some((c) => c.kind !== 'empty'));
     }
   } catch (e) {
-    setError(`${named} munkafüzet nem olvasható: ${VizsgaTable.reason(e)}.`);
+    setError(`${named} munkafüzet nem olvasható: ${VizsgaWorkbook.reason(e)}.`);
     return;
   }
   state.book = { file, book };

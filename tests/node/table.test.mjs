@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import { webModule } from './web-module.mjs';
 
 const table = webModule('table.js', 'VizsgaTable');
+const workbook = webModule('workbook.js', 'VizsgaWorkbook');
 
 // Rows of cells, numbered from 1, with their references: a string is a
 // text cell ('' an empty one), an object a typed cell of the sheet.
@@ -114,7 +115,7 @@ test('number formats: dates, times and percentages are told from numbers', () =>
     [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],
     [165, '[$-40E]mmmm d\\.', 'date'], [166, 'h:mm', 'time'], [167, '0.0%', 'percentage'],
     [168, '"Nap"0', 'number'], [169, '#,##0" db"', 'number'], [170, '[Red]0', 'number'], [171, 'General', 'number']];
-  assert.deepEqual(cases.map(([id, code]) => [id, code, table.formatKind(id, code)]), cases);
+  assert.deepEqual(cases.map(([id, code]) => [id, code, workbook.formatKind(id, code)]), cases);
 });
 
 test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180', () => {
