@@ -30,6 +30,8 @@ const view = {
 // The worker's script: its glue, then the program.
 const workerUrl = URL.createObjectURL(new Blob(
   [$('worker-glue').textContent, '\n', $('program').textContent], { type: 'text/javascript' }));
+// The script of the worker that converts workbooks.
+const convertUrl = URL.createObjectURL(new Blob([$('convert-glue').textContent], { type: 'text/javascript' }));
 
 // Kinds of ending after which the file may be a table that was not split
 // on whitespace: the program stopped at a word, or found no chip number.
@@ -43,9 +45,10 @@ const state = {
   exam: null,         // the text made from a table, a File
   examUrl: null,
   fromTable: new WeakMap(), // files made from a table, not offered as a table again: what they were made from
-  book: null,         // the workbook whose sheets the sheet control offers
+  book: null,         // the workbook whose sheets the sheet control offers: its file and sheets
   offered: null,      // the file whose rows the table button reads
   sheets: { csv: null, xlsx: null, urls: [] }, // the results sheet's downloads
+  shown: null,        // the run whose results are being shown
 };
 
 function linesOf(bytes) {
@@ -188,8 +191,19 @@ function show(file, m, started) {
   showSummary(m.facts);
   view.summary.hidden = !said;
   view.result.hidden = false;
-  VizsgaResultsView.show(m.results, m.facts);
-  offerSheets(file);
+  // The results table and its downloads each in a task of its own, after
+  // the report: the page's thread is never held long at once.
+  VizsgaResultsView.show(null, null);
+  const shown = state.shown = {};
+  setTimeout(() => {
+    if (state.shown !== shown) return; // a newer run's
+    VizsgaResultsView.show(m.results, m.facts);
+    setTimeout(() => {
+      if (state.shown !== shown) return;
+      offerSheets(file);
+      shown.settled = true;
+    }, 0);
+  }, 0);
 
   if (m.status === 0) {
     setStatus(said + (notices.length ? ' A fájl egy részét a program nem értékelte, lásd a figyelmeztetést.' : ''),
@@ -404,63 +418,96 @@ async function convertDelimited(file) {
       'sehol sincs lezárva.' : '; mentse el újra a táblázatkezelőből.'));
 }
 
-async function convertSpreadsheet(file) {
+// A workbook, converted in a worker of its own, with the progress bar and
+// the stop button while it runs: the sheet wanted (null: the one the
+// workbook opens on), then the program on its text.
+async function convertSpreadsheet(file, wanted = null) {
+  stopRun();
   view.result.hidden = true;
+  view.table.hidden = true;
   setStatus('Táblázat beolvasása: „' + file.name + '”…');
   const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
-  let book;
+  let bytes;
   try {
-    book = await VizsgaWorkbook.spreadsheet(new Uint8Array(await file.arrayBuffer()));
-    // Which sheets hold any cell: the control offers them.
-    for (const sheet of book.sheets) {
-      sheet.read = await sheet.rows();
-      sheet.full = sheet.read.some((row) => row.cells.some((c) => c.kind !== 'empty'));
-    }
+    bytes = await file.arrayBuffer();
   } catch (e) {
-    setError(`${named} munkafüzet nem olvasható: ${VizsgaWorkbook.reason(e)}.`);
+    failRun(unreadableText(file, e));
     return;
   }
-  state.book = { file, book };
-  offerSheetChoice(book);
-  convertSheet(book.active);
+  view.progress.removeAttribute('value'); // how much the sheet inflates to is not known
+  view.progressText.textContent = '';
+  state.progressTimer = setTimeout(() => { view.running.hidden = false; }, 300);
+  const current = new Worker(convertUrl);
+  state.worker = current;
+  current.onmessage = (event) => {
+    const m = event.data;
+    if (state.worker !== current) return; // stopped or replaced
+    if (m.progress) {
+      view.progressText.textContent = `${formatSize(m.progress.inflated)} kibontva, ` +
+        `${formatNumber(m.progress.rows)} sor beolvasva`;
+    } else if (m.failed) {
+      failRun(`${named} munkafüzet nem olvasható: ${m.failed}.`);
+    } else if (m.done) {
+      stopRun();
+      view.progress.value = 0;
+      converted(file, m);
+    }
+  };
+  current.onerror = (event) => {
+    event.preventDefault();
+    if (state.worker === current) failRun(`${named} munkafüzet nem olvasható: ${VizsgaWorkbook.reason(null)}.`);
+  };
+  current.postMessage({ bytes, sheet: wanted }, [bytes]);
 }
 
-// The sheet control: every sheet that holds cells, and the one shown, when
-// there is more than one to choose from.
-function offerSheetChoice(book) {
-  const select = view.sheet;
-  const choices = book.sheets.map((sheet, index) => ({ sheet, index }))
-    .filter(({ sheet, index }) => sheet.full || index === book.active);
-  select.replaceChildren(...choices.map(({ sheet, index }) => {
-    const option = document.createElement('option');
-    option.value = String(index);
-    option.textContent = sheet.name + (sheet.full ? '' : ' (üres)');
-    return option;
-  }));
-  select.value = String(book.active);
-  view.sheetLine.hidden = choices.length < 2;
-}
-
-function convertSheet(index) {
-  const { file, book } = state.book;
-  const sheet = book.sheets[index];
+// A workbook's sheet converted: the sheet control, then the sheet's text,
+// or why there is none.
+function converted(file, m) {
+  state.book = { file, sheets: m.sheets, active: m.active };
+  offerSheetChoice(m.sheets, m.chosen, m.active);
+  const sheet = m.sheets[m.chosen];
   if (!sheet.full) {
     view.table.hidden = true;
     setError(`${VizsgaTable.Article(sheet.name)} „${sheet.name}” munkalap üres` +
       (view.sheetLine.hidden ? '.' : ': válassza ki a vizsga munkalapját.'));
     return;
   }
-  convertRows(file, sheet.read, sheet.name);
+  const result = m.result;
+  if (m.text) {
+    result.text = m.text;
+    result.lineRows = m.lineRows;
+  }
+  showConversion(file, result, sheet.name);
 }
 
-// Runs the program on the text made from the rows, shown and offered for
-// download first; a row that is no record stops it with its cell, and a
-// table with no record is said to hold none, without a run.
+// The sheet control: every sheet that holds cells, and the one shown, when
+// there is more than one to choose from.
+function offerSheetChoice(sheets, chosen, active) {
+  const select = view.sheet;
+  const choices = sheets.map((sheet, index) => ({ sheet, index }))
+    .filter(({ sheet, index }) => sheet.full || index === active || index === chosen);
+  select.replaceChildren(...choices.map(({ sheet, index }) => {
+    const option = document.createElement('option');
+    option.value = String(index);
+    option.textContent = sheet.name + (sheet.full ? '' : ' (üres)');
+    return option;
+  }));
+  select.value = String(chosen);
+  view.sheetLine.hidden = choices.length < 2;
+}
+
+// Runs the program on the text made from a delimited text's rows.
 function convertRows(file, rows, sheet) {
-  const got = VizsgaTable.toExam(rows);
+  showConversion(file, VizsgaTable.toExam(rows), sheet);
+}
+
+// A table's text, shown and offered for download, then run; a row that is
+// no record stops it with its cell, and a table with no record is said to
+// hold none, without a run.
+function showConversion(file, got, sheet) {
   const place = sheet === null ? `${VizsgaTable.Article(file.name)} „${file.name}” fájlban`
     : `${VizsgaTable.Article(sheet)} „${sheet}” munkalapon`;
-  if (got.error || got.lines.length === 0) {
+  if (got.error || got.count === 0) {
     view.result.hidden = true;
     view.table.hidden = true;
     setError(got.error ? VizsgaTable.errorText(got.error, sheet)
@@ -470,7 +517,7 @@ function convertRows(file, rows, sheet) {
   const summary = $('table-summary');
   summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', sheet), '” munkalap']),
     VizsgaTable.describe(got).replace(/^Táblázat/, ''));
-  $('table-preview').textContent = got.lines.slice(0, 5).join('\n') + (got.lines.length > 5 ? '\n…' : '');
+  $('table-preview').textContent = got.preview.join('\n') + (got.count > got.preview.length ? '\n…' : '');
   if (state.examUrl) URL.revokeObjectURL(state.examUrl);
   state.exam = new File([got.text], file.name, { type: 'text/plain' });
   state.fromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });
@@ -504,7 +551,7 @@ $('as-table').addEventListener('click', () => {
   convertRows(file, rows, null);
 });
 view.sheet.addEventListener('change', () => {
-  if (state.book) convertSheet(Number(view.sheet.value));
+  if (state.book) convertSpreadsheet(state.book.file, Number(view.sheet.value));
 });
 view.fileInput.addEventListener('click', () => {
   // Choosing the same file again, after editing it, runs it again; the name
@@ -542,6 +589,8 @@ document.addEventListener('drop', (event) => {
 return {
   downloads: () => ({ report: state.report, exam: view.table.hidden ? null : state.exam,
     csv: state.sheets.csv, xlsx: state.sheets.xlsx }),
+  // Whether the last run's results are all shown, the table and its downloads too.
+  settled: () => state.shown !== null && state.shown.settled === true,
   // The results table's rows as shown, and the statistics, for the tests.
   results: () => VizsgaResultsView.rows(),
   statistics: () => VizsgaResultsView.statistics(),

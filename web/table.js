@@ -150,8 +150,10 @@ function record(row, width) {
     if (numbers.length === 0 && !DIGITS.test(text)) {
       return { error: { ref: c.ref, why: `a chipszám („${c.shown}”) csak számjegyekből állhat` } };
     }
-    const value = BigInt(text);
-    if (value > INT_MAX || value < INT_MIN) {
+    // Up to 15 digits a Number is exact; longer ones are compared exactly.
+    const beyond = text.length <= 15 ? Number(text) > 2147483647 || Number(text) < -2147483648
+      : BigInt(text) > INT_MAX || BigInt(text) < INT_MIN;
+    if (beyond) {
       return { error: { ref: c.ref, why: `„${c.shown}” nem fér bele a megengedett tartományba ` +
         '(-2147483648-tól 2147483647-ig)' } };
     }
@@ -161,8 +163,8 @@ function record(row, width) {
   if (numbers.length < NUMBERS) {
     const ref = columnName(cells.length) + row.number;
     const have = numbers.length === 0 ? 'nem áll szám' : `csak ${numbers.length} szám áll`;
-    return { error: { ref, why: `hiányzik a szám: a sorban a név után ${have}, de a chipszám és az öt ` +
-      'feladat szorzója és eredménye együtt 11 szám' } };
+    return { error: { ref, tooFew: true, why: `hiányzik a szám: a sorban a név után ${have}, de a ` +
+      'chipszám és az öt feladat szorzója és eredménye együtt 11 szám' } };
   }
   return { line: [...words, ...numbers].join(' '), zeros, formulas };
 }
@@ -172,45 +174,112 @@ function isEmpty(row) {
 }
 
 // The columns that the rows use, up to the last cell that is not empty.
-function widthOf(rows) {
-  let width = 0;
-  for (const row of rows) {
-    for (let i = row.cells.length - 1; i >= width; i--) {
-      if (!isEmptyCell(row.cells[i])) { width = i + 1; break; }
-    }
+// The columns that a row uses, up to its last cell that is not empty.
+function widthOfRow(row) {
+  for (let i = row.cells.length - 1; i >= 0; i--) {
+    if (!isEmptyCell(row.cells[i])) return i + 1;
   }
-  return width;
+  return 0;
 }
 
-// The exam text of the rows: each record a line. The rows before the first
-// record that hold no whole number (titles, empty rows, header rows) are
-// skipped and listed; later empty rows are skipped; any other row that is
-// not a record stops the conversion, with the cell and why. A row that
-// holds a whole number is a record, the first one too.
-function toExam(rows) {
-  const width = widthOf(rows);
-  const lines = [];
-  const lineRows = [];
-  const zeros = [];
-  let skippedAny = false; // a row before the first record that was not empty
-  let formulas = 0;
-  for (const row of rows) {
-    if (lines.length === 0 && !row.cells.some(isWhole)) {
-      skippedAny = skippedAny || !isEmpty(row);
-      continue;
-    }
-    if (isEmpty(row)) continue;
-    const got = record(row, width);
-    if (got.error) return { error: got.error };
-    lines.push(got.line);
-    lineRows.push(row.number);
-    zeros.push(...got.zeros);
-    formulas += got.formulas;
+// The summary lists this many of the empty cells taken for 0; it counts
+// them all.
+const ZEROS_LISTED = 10;
+const PREVIEW_LINES = 5;
+// Rows that may still be records once a wider row comes, at the most; past
+// that, the first of them is refused as it stands.
+const DEFERRED_LIMIT = 100000;
+
+// The exam text of a table's rows, given one at a time, as a sheet is
+// read: each record a line. The rows before the first record that hold no
+// whole number (titles, empty rows, header rows) are skipped and listed;
+// later empty rows are skipped; any other row that is not a record stops
+// the conversion, with the cell and why. A row that holds a whole number
+// is a record, the first one too. Empty cells count as 0 up to the width
+// of the whole table, which is known only at the end: a row that is short
+// of numbers waits for it.
+class ExamBuilder {
+  constructor() {
+    this.lines = [];
+    this.lineRows = [];
+    this.deferred = [];
+    this.width = 0;
+    this.zeros = [];
+    this.zeroCount = 0;
+    this.skippedAny = false; // a row before the first record that was not empty
+    this.formulas = 0;
+    this.error = null;
   }
-  // Every row above the first record, when any of them held something.
-  const skipped = skippedAny && lines.length
-    ? Array.from({ length: lineRows[0] - 1 }, (_, i) => i + 1) : [];
-  return { text: lines.map((line) => line + '\n').join(''), lines, lineRows, skipped, zeros, formulas };
+
+  // False once the rows can no longer be an exam: the rest need not be read.
+  add(row) {
+    if (this.error) return false;
+    this.width = Math.max(this.width, widthOfRow(row));
+    if (this.lines.length === 0 && !row.cells.some(isWhole)) {
+      this.skippedAny = this.skippedAny || !isEmpty(row);
+      return true;
+    }
+    if (isEmpty(row)) return true;
+    const got = record(row, this.width);
+    if (got.error && got.error.tooFew && this.deferred.length < DEFERRED_LIMIT) {
+      this.deferred.push({ row, at: this.lines.length });
+      this.lines.push(null);
+      this.lineRows.push(row.number);
+      return true;
+    }
+    return this.take(got, -1, row.number);
+  }
+
+  take(got, at, rowNumber) {
+    if (got.error) {
+      this.error = got.error;
+      return false;
+    }
+    if (at < 0) {
+      this.lines.push(got.line);
+      this.lineRows.push(rowNumber);
+    } else {
+      this.lines[at] = got.line;
+    }
+    for (const ref of got.zeros) {
+      if (this.zeros.length < ZEROS_LISTED) this.zeros.push(ref);
+    }
+    this.zeroCount += got.zeros.length;
+    this.formulas += got.formulas;
+    return true;
+  }
+
+  // The result: the error, or the text and what was done. The rows that
+  // waited come first: they stand before any row that stopped the reading.
+  finish() {
+    for (const { row, at } of this.deferred) {
+      if (!this.take(record(row, this.width), at, row.number)) return { error: this.error };
+    }
+    if (this.error) return { error: this.error };
+    const lines = this.lines;
+    // Every row above the first record, when any of them held something.
+    const skipped = this.skippedAny && lines.length
+      ? Array.from({ length: this.lineRows[0] - 1 }, (_, i) => i + 1) : [];
+    return {
+      text: lines.map((line) => line + '\n').join(''),
+      count: lines.length,
+      preview: lines.slice(0, PREVIEW_LINES),
+      lineRows: this.lineRows,
+      skipped,
+      zeros: this.zeros,
+      zeroCount: this.zeroCount,
+      formulas: this.formulas,
+    };
+  }
+}
+
+// The exam text of all the rows at once.
+function toExam(rows) {
+  const builder = new ExamBuilder();
+  for (const row of rows) {
+    if (!builder.add(row)) break;
+  }
+  return builder.finish();
 }
 
 // Row numbers as ranges: 1–3, 7.
@@ -227,14 +296,14 @@ function ranges(numbers) {
 
 // What the conversion did, in a line; sheet: the sheet's name, if any.
 function describe(result, sheet = null) {
-  const parts = [(sheet === null ? 'Táblázat' : `„${sheet}” munkalap`) + `: ${result.lines.length} sor`];
+  const parts = [(sheet === null ? 'Táblázat' : `„${sheet}” munkalap`) + `: ${result.count} sor`];
   if (result.skipped.length) {
     const rowsText = ranges(result.skipped);
     parts.push(`${article(rowsText)} ${rowsText} sor kimaradt (cím, fejléc vagy üres sor)`);
   }
-  if (result.zeros.length) {
-    const shown = result.zeros.slice(0, 10).join(', ') + (result.zeros.length > 10 ? ', …' : '');
-    parts.push(`${result.zeros.length} üres cella 0-nak véve (${shown})`);
+  if (result.zeroCount) {
+    const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
+    parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
   }
   if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
   return parts.join(', ');
@@ -326,7 +395,7 @@ function unclosedQuote(text) {
 }
 
 return {
-  columnName, columnIndex, article, Article, hungarianNumber, cell, toExam, describe, errorText,
+  columnName, columnIndex, article, Article, hungarianNumber, cell, ExamBuilder, toExam, describe, errorText,
   splitDelimited, delimitedRows, unclosedQuote,
 };
 })();

@@ -1,13 +1,16 @@
-// A teacher's workbook, read in the page with the browser's own facilities
-// (DecompressionStream, DOMParser): an .xlsx or .ods file's worksheets,
-// each with its name and its rows as table.js takes them (typed cells),
-// and the one that the workbook opens on. Every size and offset in the
-// file is checked, and every failure is a reason in Hungarian. Nothing is
-// sent or fetched.
+// A teacher's workbook, read in a worker with the browser's own facilities
+// (DecompressionStream, TextDecoderStream) and a streaming XML reader
+// (xml.js): an .xlsx or .ods file's worksheets, by name, the one that the
+// workbook opens on, and a sheet's rows as table.js takes them (typed
+// cells), one at a time, as the sheet is inflated, so that memory holds
+// the rows' text, never the XML. Every size and offset in the file is
+// checked, and every failure is a reason in Hungarian. Nothing is sent or
+// fetched.
 'use strict';
 const VizsgaWorkbook = (() => {
 
 const { cell, columnName, columnIndex, article, hungarianNumber } = VizsgaTable;
+const { Reader, attribute, attributes } = VizsgaXml;
 
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
 // that describes more is refused rather than read on for ever.
@@ -26,42 +29,39 @@ function isZip(bytes) {
   return bytes[0] === 0x50 && bytes[1] === 0x4B && bytes[2] === 0x03 && bytes[3] === 0x04;
 }
 
-// The most that one part of a workbook may inflate to: a sheet of a
-// million rows is far less; a file that claims more is refused before it
-// exhausts the page's memory.
-const INFLATED_LIMIT = 200 * 1024 * 1024;
+// The most that one part of a workbook may inflate to: 250 times its
+// compressed size, and at least 64 MB. A sheet compresses some 10 to 30
+// times; a file made to inflate to gigabytes from a few kilobytes is
+// stopped within seconds. The reading holds rows, never the inflated XML.
+const INFLATED_RATIO = 250;
+const INFLATED_FLOOR = 64 * 1024 * 1024;
 
 class BrokenWorkbook extends Error {}
 const broken = (why) => new BrokenWorkbook(why);
 
-async function inflate(bytes, name) {
-  const stream = new ReadableStream({
-    start(controller) { controller.enqueue(bytes); controller.close(); },
-  }).pipeThrough(new DecompressionStream('deflate-raw'));
-  const reader = stream.getReader();
-  const pieces = [];
+// Bytes as a stream. Not through a Blob: WebKit refuses every Blob read
+// in a worker of a page opened from disk, the worker's own Blobs too.
+function bytesStream(bytes) {
+  return new ReadableStream({ start(controller) { controller.enqueue(bytes); controller.close(); } });
+}
+
+// The inflated bytes of a member as a stream, counted into progress, and
+// ended with a reason past the limit.
+function inflating(raw, name, progress) {
+  const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
   let size = 0;
-  try {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > INFLATED_LIMIT) {
-        await reader.cancel();
-        throw broken(`a munkafüzet egy része (${name}) kibontva több mint 200 MB lenne; ekkora ` +
-          'munkalapot az oldal nem olvas be, mentse el kisebb részekre bontva');
+  const counted = new TransformStream({
+    transform(chunk, controller) {
+      size += chunk.length;
+      progress.inflated += chunk.length;
+      if (size > limit) {
+        throw broken(`a munkafüzet egy része (${name}) kibontva gyanúsan nagy: több mint 250-szer ` +
+          'akkora, mint tömörítve, amilyet munkalap nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
       }
-      pieces.push(value);
-    }
-  } catch (e) {
-    if (e instanceof BrokenWorkbook) throw e;
-    throw broken(`a munkafüzet sérült vagy csonka: egy tömörített része (${name}) nem bontható ki; ` +
-      'mentse el újra a táblázatkezelőben');
-  }
-  const all = new Uint8Array(size);
-  let at = 0;
-  for (const p of pieces) { all.set(p, at); at += p.length; }
-  return all;
+      controller.enqueue(chunk);
+    },
+  });
+  return bytesStream(raw).pipeThrough(new DecompressionStream('deflate-raw')).pipeThrough(counted);
 }
 
 // The members of a zip archive, by name, each read when it is asked for.
@@ -98,7 +98,7 @@ function zipMembers(bytes) {
     if (packed === 0xFFFFFFFF || local === 0xFFFFFFFF) throw zip64();
     if (at + 46 + nameLength > bytes.length) throw damaged();
     const name = utf8.decode(bytes.subarray(at + 46, at + 46 + nameLength));
-    members.set(name, async () => {
+    members.set(name, (progress) => {
       if (u32(local) !== 0x04034B50) throw damaged();
       const data = local + 30 + u16(local + 26) + u16(local + 28);
       if (data + packed > bytes.length) {
@@ -106,8 +106,11 @@ function zipMembers(bytes) {
           'vagy nem mentődött el egészen');
       }
       const raw = bytes.subarray(data, data + packed);
-      if (method === 0) return raw;
-      if (method === 8) return inflate(raw, name);
+      if (method === 0) {
+        progress.inflated += raw.length;
+        return bytesStream(raw);
+      }
+      if (method === 8) return inflating(raw, name, progress);
       throw broken(`a munkafüzet egy része (${name}) ismeretlen módon tömörített (${method}); mentse el újra ` +
         'a táblázatkezelőben');
     });
@@ -116,30 +119,43 @@ function zipMembers(bytes) {
   return members;
 }
 
-async function xml(members, name) {
+// Reads a member's XML as it is inflated, into the handler; false when
+// the workbook has no such member. A handler that sets stop ends the
+// reading there.
+async function readXml(members, name, handler, progress) {
   const read = members.get(name);
-  if (!read) return null;
-  const text = new TextDecoder('utf-8').decode(await read());
-  // The parser reads the part alone: no entity, schema or anything else is
-  // ever fetched.
-  const doc = new DOMParser().parseFromString(text, 'application/xml');
-  if (doc.getElementsByTagName('parsererror').length) {
-    throw broken(`a munkafüzet egy része (${name}) hibás XML; mentse el újra a táblázatkezelőben`);
+  if (!read) return false;
+  const reader = new Reader(handler,
+    () => broken(`a munkafüzet egy része (${name}) hibás XML; mentse el újra a táblázatkezelőben`));
+  const text = read(progress).pipeThrough(new TextDecoderStream('utf-8')).getReader();
+  try {
+    for (;;) {
+      const { done, value } = await text.read();
+      if (done) break;
+      reader.push(value);
+      if (handler.stop) {
+        await text.cancel();
+        return true;
+      }
+    }
+  } catch (e) {
+    if (e instanceof BrokenWorkbook) throw e;
+    throw broken(`a munkafüzet sérült vagy csonka: egy tömörített része (${name}) nem bontható ki; ` +
+      'mentse el újra a táblázatkezelőben');
   }
-  return doc;
+  reader.end();
+  return true;
 }
 
-function children(element, localName) {
-  return [...element.children].filter((c) => c.localName === localName);
-}
-
-function descendants(element, localName) {
-  return [...element.getElementsByTagNameNS('*', localName)];
-}
-
-function attribute(element, localName) {
-  for (const a of element.attributes) if (a.localName === localName) return a.value;
-  return null;
+// A handler of the elements named in its table: each called with the raw
+// attributes when its element opens; text goes to whichever collects it.
+function handler(opens, closes = {}, onText = null) {
+  return {
+    stop: false,
+    open(name, raw) { if (opens[name]) opens[name](raw); },
+    close(name) { if (closes[name]) closes[name](); },
+    text(t) { if (onText) onText(t); },
+  };
 }
 
 // A number as the exam takes it: a whole one in digits, with no exponent
@@ -206,105 +222,139 @@ function numberCell(column, row, value, kind, date1904, formula) {
 
 const BOOLEAN = (value) => (value === '1' || value === 'true' ? 'IGAZ' : 'HAMIS');
 
-// Office Open XML: every worksheet of xl/workbook.xml, in order, and the one
-// that the workbook opens on (its book view's active tab).
-async function xlsxSheets(members) {
-  const workbook = await xml(members, 'xl/workbook.xml');
-  const rels = await xml(members, 'xl/_rels/workbook.xml.rels');
-  const targets = new Map(rels ? descendants(rels, 'Relationship').map((r) =>
-    [r.getAttribute('Id'), r.getAttribute('Target')]) : []);
-  const date1904 = descendants(workbook, 'workbookPr').some((w) => /^(1|true)$/.test(attribute(w, 'date1904') || ''));
-  const view = descendants(workbook, 'workbookView')[0];
-  const active = Number(view && attribute(view, 'activeTab')) || 0;
-  const strings = [];
-  const shared = await xml(members, 'xl/sharedStrings.xml');
-  if (shared) {
-    for (const si of descendants(shared, 'si')) {
-      // The text runs, without the phonetic hints of East Asian text.
-      strings.push(descendants(si, 't').filter((t) => t.parentNode.localName !== 'rPh')
-        .map((t) => t.textContent).join(''));
-    }
+// One cell of a sheet, by its type, its value and its style's format.
+function xlsxCell(column, number, c, strings, styleKinds, date1904) {
+  const { type, value, formula } = c;
+  if (formula && value === '' && type !== 'inlineStr') return cell(column, number, '', 'noValue', '', true);
+  switch (type) {
+    case 's': return cell(column, number, value === '' ? '' : strings[Number(value)] ?? '', undefined, undefined, formula);
+    case 'inlineStr': return cell(column, number, c.inline);
+    case 'str': return cell(column, number, value, undefined, undefined, formula);
+    case 'b': return cell(column, number, value, 'boolean', BOOLEAN(value), formula);
+    case 'e': return cell(column, number, value, 'error', value, formula);
+    case 'd': return cell(column, number, value, 'date', hungarianDate(new Date(value)), formula);
+    default:
+      if (value === '') return cell(column, number, '');
+      return numberCell(column, number, value, styleKinds[c.style] || 'number', date1904, formula);
   }
-  // Each cell style's kind of number format.
-  const styleKinds = [];
-  const styles = await xml(members, 'xl/styles.xml');
-  if (styles) {
-    const codes = new Map(descendants(styles, 'numFmt').map((f) =>
-      [Number(attribute(f, 'numFmtId')), attribute(f, 'formatCode') || '']));
-    const xfs = descendants(styles, 'cellXfs')[0];
-    for (const xf of xfs ? children(xfs, 'xf') : []) {
-      const id = Number(attribute(xf, 'numFmtId')) || 0;
-      styleKinds.push(formatKind(id, codes.get(id)));
-    }
-  }
-  const sheets = descendants(workbook, 'sheet').map((sheet) => {
-    const target = targets.get(attribute(sheet, 'id')) || '';
-    const path = target.startsWith('/') ? target.slice(1) : 'xl/' + target;
-    return { name: attribute(sheet, 'name') || '', rows: () => xlsxRows(members, path, strings, styleKinds, date1904) };
-  });
-  if (!sheets.length) throw broken('a munkafüzetben nincs munkalap');
-  return { sheets, active: Math.min(active, sheets.length - 1) };
 }
 
-async function xlsxRows(members, path, strings, styleKinds, date1904) {
-  const doc = await xml(members, path);
-  if (!doc) throw broken('a munkalap nem található a fájlban');
-  const rows = [];
-  let nextRow = 1;
-  for (const row of descendants(doc, 'row')) {
-    const number = Number(row.getAttribute('r')) || nextRow;
-    if (number > MAX_ROWS) {
-      throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak legfeljebb ` +
-        `${MAX_ROWS} sora van`);
-    }
-    nextRow = number + 1;
-    const cells = [];
-    let nextColumn = 0;
-    for (const c of children(row, 'c')) {
-      const ref = c.getAttribute('r');
-      const column = ref ? columnIndex(ref.replace(/[0-9]+$/, '')) : nextColumn;
-      if (column >= MAX_COLUMNS) {
-        throw broken(`a munkalap egy cellája (${ref}) az utolsó oszlopon (XFD) túl áll, ahol egy munkalapnak ` +
-          'már nincs oszlopa');
-      }
-      nextColumn = column + 1;
-      const type = c.getAttribute('t') || 'n';
-      const v = children(c, 'v')[0];
-      const value = v ? v.textContent : '';
-      const formula = children(c, 'f').length > 0;
-      const kind = styleKinds[Number(c.getAttribute('s')) || 0] || 'number';
-      let made;
-      if (formula && value === '' && type !== 'inlineStr') made = cell(column, number, '', 'noValue', '', true);
-      else if (type === 's') made = cell(column, number, v ? strings[Number(value)] ?? '' : '', undefined, undefined, formula);
-      else if (type === 'inlineStr') made = cell(column, number, descendants(c, 't').map((t) => t.textContent).join(''));
-      else if (type === 'str') made = cell(column, number, value, undefined, undefined, formula);
-      else if (type === 'b') made = cell(column, number, value, 'boolean', BOOLEAN(value), formula);
-      else if (type === 'e') made = cell(column, number, value, 'error', value, formula);
-      else if (type === 'd') made = cell(column, number, value, 'date', hungarianDate(new Date(value)), formula);
-      else if (value === '') made = cell(column, number, '');
-      else made = numberCell(column, number, value, kind, date1904, formula);
-      while (cells.length < column) cells.push(cell(cells.length, number, ''));
-      cells[column] = made;
-    }
-    rows.push({ number, cells });
-  }
-  return rows;
-}
-
-// OpenDocument: every table of content.xml, and the one that the workbook
-// opens on (settings.xml's ActiveTable, else the first).
-async function odsSheets(members) {
-  const content = await xml(members, 'content.xml');
-  const tables = descendants(content, 'table').filter((t) => t.parentNode.localName === 'spreadsheet');
-  if (!tables.length) throw broken('a munkafüzetben nincs munkalap');
+// Office Open XML: every worksheet of xl/workbook.xml, in order, the one
+// that the workbook opens on (its book view's active tab), and what a
+// sheet's cells need: the shared strings and the styles' number formats.
+async function xlsxBook(members, progress) {
+  const sheets = [];
   let active = 0;
-  const settings = await xml(members, 'settings.xml');
-  if (settings) {
-    const item = descendants(settings, 'config-item').find((i) => attribute(i, 'name') === 'ActiveTable');
-    const index = item ? tables.findIndex((t) => attribute(t, 'name') === item.textContent) : -1;
-    if (index >= 0) active = index;
-  }
-  return { sheets: tables.map((t) => ({ name: attribute(t, 'name') || '', rows: async () => odsRows(t) })), active };
+  let date1904 = false;
+  await readXml(members, 'xl/workbook.xml', handler({
+    sheet: (raw) => sheets.push({ name: attribute(raw, 'name') || '', id: attribute(raw, 'id') }),
+    workbookView: (raw) => { active = Number(attribute(raw, 'activeTab')) || 0; },
+    workbookPr: (raw) => { date1904 = /^(1|true)$/.test(attribute(raw, 'date1904') || ''); },
+  }), progress);
+  if (!sheets.length) throw broken('a munkafüzetben nincs munkalap');
+  const targets = new Map();
+  await readXml(members, 'xl/_rels/workbook.xml.rels', handler({
+    Relationship: (raw) => targets.set(attribute(raw, 'Id'), attribute(raw, 'Target') || ''),
+  }), progress);
+  // The text runs of each string, without the phonetic hints of East Asian text.
+  const strings = [];
+  let string = null;
+  let inRun = false;
+  let hints = 0;
+  await readXml(members, 'xl/sharedStrings.xml', handler({
+    si: () => { string = ''; },
+    t: () => { inRun = hints === 0; },
+    rPh: () => { hints++; },
+  }, {
+    si: () => { strings.push(string); string = null; },
+    t: () => { inRun = false; },
+    rPh: () => { hints--; },
+  }, (t) => { if (inRun && string !== null) string += t; }), progress);
+  // Each cell style's kind of number format.
+  const codes = new Map();
+  const styleKinds = [];
+  let inCellXfs = false;
+  await readXml(members, 'xl/styles.xml', handler({
+    numFmt: (raw) => codes.set(Number(attribute(raw, 'numFmtId')), attribute(raw, 'formatCode') || ''),
+    cellXfs: () => { inCellXfs = true; },
+    xf: (raw) => {
+      if (!inCellXfs) return;
+      const id = Number(attribute(raw, 'numFmtId')) || 0;
+      styleKinds.push(formatKind(id, codes.get(id)));
+    },
+  }, { cellXfs: () => { inCellXfs = false; } }), progress);
+  const paths = sheets.map((sheet) => {
+    const target = targets.get(sheet.id) || '';
+    return target.startsWith('/') ? target.slice(1) : 'xl/' + target;
+  });
+  active = Math.min(active, sheets.length - 1);
+  // Reads one sheet's rows into onRow, until it returns false; with
+  // firstValue, only until a cell holds something. Whether any did.
+  const rows = async (index, onRow, firstValue = false) => {
+      const path = paths[index];
+      let full = false;
+      let number = 0;
+      let nextRow = 1;
+      let cells = null;
+      let nextColumn = 0;
+      let c = null;
+      let into = null; // 'value' or 'inline' while a <v> or a <t> is read
+      const h = handler({
+        row: (raw) => {
+          number = Number(attributes(raw).r) || nextRow;
+          if (number > MAX_ROWS) {
+            throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak ` +
+              `legfeljebb ${MAX_ROWS} sora van`);
+          }
+          nextRow = number + 1;
+          cells = [];
+          nextColumn = 0;
+        },
+        c: (raw) => {
+          const a = attributes(raw);
+          const ref = a.r;
+          const column = ref ? columnIndex(ref.replace(/[0-9]+$/, '')) : nextColumn;
+          if (column >= MAX_COLUMNS) {
+            throw broken(`a munkalap egy cellája (${ref}) az utolsó oszlopon (XFD) túl áll, ahol egy ` +
+              'munkalapnak már nincs oszlopa');
+          }
+          nextColumn = column + 1;
+          c = { column, type: a.t || 'n', style: Number(a.s) || 0, value: '', inline: '', formula: false };
+        },
+        v: () => { into = 'value'; },
+        t: () => { if (c) into = 'inline'; },
+        f: () => { if (c) c.formula = true; },
+      }, {
+        v: () => { into = null; },
+        t: () => { into = null; },
+        c: () => {
+          const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
+          if (made.kind !== 'empty') full = true;
+          if (cells) {
+            while (cells.length < c.column) cells.push(cell(cells.length, number, ''));
+            cells[c.column] = made;
+          }
+          c = null;
+          if (firstValue && full) h.stop = true;
+        },
+        row: () => {
+          if (!firstValue && onRow({ number, cells }) === false) h.stop = true;
+          cells = null;
+        },
+      }, (t) => { if (c && into) c[into] += t; });
+      if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
+      return full;
+  };
+  return {
+    async read(wanted, onRow) {
+      const chosen = wanted === null ? active : wanted;
+      const full = [];
+      for (let i = 0; i < sheets.length; i++) {
+        full.push(i === chosen ? await rows(i, onRow) : await rows(i, null, true));
+      }
+      return { sheets: sheets.map((sheet, i) => ({ name: sheet.name, full: full[i] })), active, chosen };
+    },
+  };
 }
 
 // A duration of ISO 8601 (PT12H30M00S) as a fraction of a day.
@@ -314,27 +364,33 @@ function durationDays(text) {
   return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
 }
 
-function odsCell(c, column, number) {
-  const type = attribute(c, 'value-type');
-  const formula = attribute(c, 'formula');
-  const text = children(c, 'p').map((p) => p.textContent).join(' ');
+// A cell of a table, from its raw attributes and its paragraphs' text.
+function odsCell(a, text, number, column) {
+  const type = a['value-type'] ?? null;
+  const formula = a.formula ?? null;
+  const value = a.value ?? null;
   if (formula && /^of:=(TRUE|FALSE)\(\)$/i.test(formula)) {
     return cell(column, number, text, 'boolean', /TRUE/i.test(formula) ? 'IGAZ' : 'HAMIS', true);
   }
   switch (type) {
     case 'float':
     case 'currency':
-      return numberCell(column, number, attribute(c, 'value'), 'number', false, Boolean(formula));
+      return numberCell(column, number, value, 'number', false, Boolean(formula));
     case 'percentage':
-      return cell(column, number, attribute(c, 'value'), 'percentage', percentText(attribute(c, 'value')), Boolean(formula));
+      return cell(column, number, value, 'percentage', percentText(value), Boolean(formula));
     case 'date': {
-      const value = attribute(c, 'date-value') || '';
-      return cell(column, number, value, 'date', hungarianDate(new Date(value.length === 10 ? value + 'T00:00:00Z' : value + 'Z')), Boolean(formula));
+      const date = (a['date-value'] ?? '') || '';
+      return cell(column, number, date, 'date',
+        hungarianDate(new Date(date.length === 10 ? date + 'T00:00:00Z' : date + 'Z')), Boolean(formula));
     }
-    case 'time':
-      return cell(column, number, attribute(c, 'time-value'), 'time', hungarianTime(durationDays(attribute(c, 'time-value'))), Boolean(formula));
-    case 'boolean':
-      return cell(column, number, attribute(c, 'boolean-value'), 'boolean', BOOLEAN(attribute(c, 'boolean-value')), Boolean(formula));
+    case 'time': {
+      const time = (a['time-value'] ?? null);
+      return cell(column, number, time, 'time', hungarianTime(durationDays(time)), Boolean(formula));
+    }
+    case 'boolean': {
+      const truth = (a['boolean-value'] ?? null);
+      return cell(column, number, truth, 'boolean', BOOLEAN(truth), Boolean(formula));
+    }
     default:
       if (formula && type === null) return cell(column, number, '', 'noValue', '', true);
       if (formula && /^(#[A-Z0-9/!?.]+|Err:\d+)$/.test(text)) return cell(column, number, text, 'error', text, true);
@@ -342,55 +398,138 @@ function odsCell(c, column, number) {
   }
 }
 
-// The rows of one table. Repeated empty cells and rows are counted, not
-// made; a repeated cell or row that holds something is made as many times
-// as the sheet shows it, within the sheet's limits.
-function odsRows(table) {
-  const rows = [];
-  let number = 1;
-  for (const row of descendants(table, 'table-row')) {
-    const repeated = Number(attribute(row, 'number-rows-repeated')) || 1;
-    const cells = [];
+// OpenDocument: the tables of content.xml, the one that the workbook opens
+// on (settings.xml's ActiveTable, else the first), and which of them hold
+// cells, found as content.xml is read for a table's rows. Repeated empty
+// cells and rows are counted, not made; a repeated cell or row that holds
+// something is made as many times as the sheet shows it, within the
+// sheet's limits.
+async function odsBook(members, progress) {
+  let activeName = null;
+  let inActive = false;
+  await readXml(members, 'settings.xml', handler({
+    'config-item': (raw) => { inActive = attribute(raw, 'name') === 'ActiveTable'; if (inActive) activeName = ''; },
+  }, { 'config-item': () => { inActive = false; } }, (t) => { if (inActive) activeName += t; }), progress);
+
+  // One pass over content.xml: the tables' names and whether they hold
+  // cells; the rows of the wanted one (by index, or by name) into onRow.
+  const pass = async (wanted, onRow) => {
+    const tables = [];
+    let depth = 0; // of tables: one inside another is part of its cell
+    let current = null;
+    let reading = false;
+    let number = 1;
+    let repeated = 1;
+    let cells = null;
     let pendingEmpty = 0; // empty cells not yet placed: they count only before a full one
-    for (const c of [...row.children].filter((e) => /^(covered-)?table-cell$/.test(e.localName))) {
-      const times = Number(attribute(c, 'number-columns-repeated')) || 1;
-      const made = odsCell(c, 0, number);
+    let cellRaw = null;
+    let times = 1;
+    let paragraphs = null;
+    let paragraph = null;
+    const h = handler({
+      table: (raw) => {
+        depth++;
+        if (depth > 1) return;
+        current = { name: attribute(raw, 'name') || '', full: false };
+        tables.push(current);
+        reading = typeof wanted === 'number' ? tables.length - 1 === wanted : current.name === wanted;
+        number = 1;
+      },
+      'table-row': (raw) => {
+        if (depth !== 1) return;
+        repeated = Number(attribute(raw, 'number-rows-repeated')) || 1;
+        cells = [];
+        pendingEmpty = 0;
+      },
+      'table-cell': (raw) => { if (depth === 1) { cellRaw = attributes(raw); paragraphs = []; } },
+      'covered-table-cell': (raw) => { if (depth === 1) { cellRaw = attributes(raw); paragraphs = []; } },
+      p: () => { if (paragraphs) paragraph = ''; },
+      s: (raw) => { if (paragraph !== null) paragraph += ' '.repeat(Number(attribute(raw, 'c')) || 1); },
+      tab: () => { if (paragraph !== null) paragraph += '\t'; },
+      'line-break': () => { if (paragraph !== null) paragraph += '\n'; },
+    }, {
+      p: () => { if (paragraphs && paragraph !== null) paragraphs.push(paragraph); paragraph = null; },
+      'table-cell': () => closeCell(),
+      'covered-table-cell': () => closeCell(),
+      'table-row': () => {
+        if (depth !== 1 || cells === null) return;
+        if (cells.length) {
+          current.full = true;
+          if (reading) {
+            if (number + repeated - 1 > MAX_ROWS) {
+              throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
+            }
+            for (let k = 0; k < repeated && !h.stop; k++) {
+              const row = { number: number + k,
+                cells: k === 0 ? cells : cells.map((c, i) => ({ ...c, ref: columnName(i) + (number + k) })) };
+              if (onRow(row) === false) h.stop = true;
+            }
+          }
+        }
+        number += repeated;
+        cells = null;
+      },
+      table: () => { depth--; },
+    }, (t) => { if (paragraph !== null) paragraph += t; });
+    function closeCell() {
+      if (depth !== 1 || cellRaw === null) return;
+      const made = odsCell(cellRaw, paragraphs.join(' '), number, cells.length + pendingEmpty);
+      times = Number(cellRaw['number-columns-repeated']) || 1;
+      cellRaw = null;
+      paragraphs = null;
       if (made.kind === 'empty') {
         pendingEmpty += times;
-        continue;
+        return;
       }
       if (cells.length + pendingEmpty + times > MAX_COLUMNS) {
         throw broken(`${article(number)} ${number}. sorban a munkalap az utolsó oszlopon túl is tart értéket`);
       }
+      if (!reading) {
+        cells.length += pendingEmpty + times; // counted only: this table's rows are not read
+        pendingEmpty = 0;
+        return;
+      }
       for (; pendingEmpty > 0; pendingEmpty--) cells.push(cell(cells.length, number, ''));
-      for (let i = 0; i < times; i++) cells.push({ ...made, ref: columnName(cells.length) + number });
+      cells.push(made);
+      for (let i = 1; i < times; i++) cells.push({ ...made, ref: columnName(cells.length) + number });
     }
-    if (cells.length) {
-      if (number + repeated - 1 > MAX_ROWS) {
-        throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
-      }
-      for (let k = 0; k < repeated; k++) {
-        rows.push({ number: number + k, cells: cells.map((c, i) => ({ ...c, ref: columnName(i) + (number + k) })) });
-      }
-    }
-    number += repeated;
-  }
-  return rows;
+    if (!await readXml(members, 'content.xml', h, progress)) throw broken('a munkafüzetből hiányzik a tartalma');
+    return tables;
+  };
+
+  return {
+    // One pass reads the wanted table (the one the workbook opens on when
+    // null) and finds every table; a second one finds them when the rows
+    // stopped the first early.
+    async read(wanted, onRow) {
+      let stopped = false;
+      const take = (row) => {
+        stopped = onRow(row) === false;
+        return !stopped;
+      };
+      const target = wanted === null ? (activeName === null ? 0 : activeName) : wanted;
+      let tables = await pass(target, take);
+      // A table that the settings name but the content lacks: the first one.
+      if (typeof target === 'string' && !tables.some((t) => t.name === target)) tables = await pass(0, take);
+      if (stopped) tables = await pass(-1, () => true);
+      if (!tables.length) throw broken('a munkafüzetben nincs munkalap');
+      const active = Math.max(0, tables.findIndex((t) => t.name === activeName));
+      const chosen = wanted === null ? active : wanted;
+      return { sheets: tables.map((t) => ({ name: t.name, full: t.full })), active, chosen };
+    },
+  };
 }
 
-// The worksheets of a spreadsheet, each with its name and its rows (read
-// when asked for), the one it opens on, and its kind.
-async function spreadsheet(bytes) {
-  const members = zipMembers(bytes);
-  if (members.has('xl/workbook.xml')) return { kind: 'xlsx', ...await xlsxSheets(members) };
-  if (members.has('content.xml')) return { kind: 'ods', ...await odsSheets(members) };
+// A workbook: its kind, its sheets by name, the one it opens on, and
+// rows(index, onRow), which reads a sheet's rows into onRow until it
+// returns false, and tells whether the sheet holds any cell. progress
+// counts the bytes inflated.
+async function open(bytes, progress = { inflated: 0 }) {
+  const members = zipMembers(bytes, progress);
+  const withProgress = new Map([...members].map(([name, read]) => [name, () => read(progress)]));
+  if (members.has('xl/workbook.xml')) return { kind: 'xlsx', ...await xlsxBook(withProgress, progress) };
+  if (members.has('content.xml')) return { kind: 'ods', ...await odsBook(withProgress, progress) };
   throw broken('ez a zip-fájl nem .xlsx vagy .ods munkafüzet');
-}
-
-// The rows of the sheet that a spreadsheet opens on.
-async function spreadsheetRows(bytes) {
-  const book = await spreadsheet(bytes);
-  return { kind: book.kind, rows: await book.sheets[book.active].rows() };
 }
 
 // Why a workbook could not be read, as a person can act on it: the reason
@@ -403,5 +542,5 @@ function reason(error) {
   return 'a munkafüzet szerkezete nem a várt, talán sérült; mentse el újra a táblázatkezelőben';
 }
 
-return { spreadsheet, spreadsheetRows, isZip, isOldOffice, reason, formatKind };
+return { open, isZip, isOldOffice, reason, formatKind, BrokenWorkbook };
 })();

@@ -180,9 +180,10 @@ function pageState() {
   };
 }
 
+// A run has ended: its error, or its report with the results below it.
 function ended() {
   const $ = (id) => document.getElementById(id);
-  return !$('result').hidden || $('error').textContent !== '';
+  return (!$('result').hidden && VizsgaPage.settled()) || $('error').textContent !== '';
 }
 
 // The downloaded report's bytes, as a string of one character each, which
@@ -645,7 +646,7 @@ for (const browserName of engines) {
         ['far-row.xlsx', /az 1048577\. sort is leírja/],
         ['columns.ods', /az utolsó oszlopon túl is tart értéket/],
         ['rows.ods', /több sort ír le, mint ahány egy munkalapnak lehet/],
-        ['bomb.xlsx', /kibontva több mint 200 MB lenne/],
+        ['bomb.xlsx', /kibontva gyanúsan nagy: több mint 250-szer akkora/],
         ['truncated.xlsx', /csonka/],
         ['wrong-size.xlsx', /csonka/],
         ['entity.xlsx', /hibás XML|munkalap üres|nincs vizsgázó/],
@@ -663,6 +664,45 @@ for (const browserName of engines) {
       if (session.seen.requests.length || browserName !== 'webkit') {
         assert.deepEqual(session.seen.requests.filter((url) => url.includes('vizsga-entity')), []);
       }
+    });
+
+    test('a workbook is converted in a worker: the page stays responsive, shows its progress, and stops', async () => {
+      const dir = fs.mkdtempSync(path.join(scratch, 'large_'));
+      for (const rows of ['20000', '300000']) {
+        const made = spawnSync('python3', [path.join(root, 'tests/browser/fixtures/large.py'), dir, rows]);
+        assert.equal(made.status, 0, String(made.stderr));
+      }
+      // The page's thread, measured as the longest gap between two ticks of
+      // a timer, from the choice to the report.
+      await session.evaluate(() => {
+        window.gaps = { last: performance.now(), longest: 0 };
+        window.ticks = setInterval(() => {
+          const now = performance.now();
+          window.gaps.longest = Math.max(window.gaps.longest, now - window.gaps.last);
+          window.gaps.last = now;
+        }, 10);
+      });
+      const got = await evaluateFile(session, path.join(dir, 'large-20000.xlsx'), LONGEST);
+      const longest = await session.evaluate(() => { clearInterval(window.ticks); return window.gaps.longest; });
+      assert.deepEqual(got.report, native(path.join(dir, 'large-20000.txt')).stdout, 'the report of the same exam');
+      assert.ok(longest < 200, `the page's thread was busy for ${longest} ms at once`);
+      // A long conversion shows how far it got, and the stop button ends it.
+      await session.evaluate(clear);
+      await session.upload(path.join(dir, 'large-300000.ods'));
+      const progress = await waitFor(session, () => {
+        const text = document.getElementById('progress-text').textContent;
+        return !document.getElementById('running').hidden && / sor beolvasva$/.test(text) && text;
+      }, 60_000);
+      assert.match(progress, /^\d+ MB kibontva, [\d\s]+ sor beolvasva$/);
+      await session.click('#stop');
+      const stopped = await session.evaluate(() => ({
+        status: document.getElementById('status').textContent,
+        running: !document.getElementById('running').hidden,
+        table: !document.getElementById('table').hidden,
+      }));
+      assert.deepEqual(stopped, { status: 'A kiértékelést leállította.', running: false, table: false });
+      const next = await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      assert.equal(next.summary, EXAMPLE_SUMMARY);
     });
 
     test('a name cannot rearrange a line: each is isolated, and a notice shows its direction marks', async () => {

@@ -7,7 +7,6 @@ import { test } from 'node:test';
 import { webModule } from './web-module.mjs';
 
 const table = webModule('table.js', 'VizsgaTable');
-const workbook = webModule('workbook.js', 'VizsgaWorkbook');
 
 // Rows of cells, numbered from 1, with their references: a string is a
 // text cell ('' an empty one), an object a typed cell of the sheet.
@@ -43,6 +42,8 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
     { name: 'an empty last cell is 0 too', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks.slice(0, 9)]),
       text: `A 1 ${tasks.join(' ')}\nB 2 ${tasks.slice(0, 9).join(' ')} 0\n`, zeros: ['L2'] },
     { name: 'no name', rows: rows(['1', ...tasks]), text: `1 ${tasks.join(' ')}\n` },
+    { name: 'a short row before a wider one waits for the table\'s width', rows: rows(['A', '1', ...tasks.slice(0, 9)],
+      ['B', '2', ...tasks]), text: `A 1 ${tasks.slice(0, 9).join(' ')} 0\nB 2 ${tasks.join(' ')}\n`, zeros: ['L1'] },
     { name: 'signs in the task numbers', rows: rows(['A', '1', '-2', '+3', ...tasks.slice(2)]),
       text: `A 1 -2 +3 ${tasks.slice(2).join(' ')}\n` },
     { name: 'the ends of the range', rows: rows(['A', '2147483647', '-2147483648', '2147483647', ...tasks.slice(2)]),
@@ -92,7 +93,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.deepEqual(got.skipped, c.skipped || [], c.name);
       assert.deepEqual(got.zeros, c.zeros || [], c.name);
       assert.equal(got.formulas, c.formulas || 0, c.name);
-      assert.deepEqual(got.lineRows.length, got.lines.length, c.name);
+      assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
 });
@@ -108,14 +109,6 @@ test('the article fits the word', () => {
   const cases = [['A1', 'az'], ['B2', 'a'], ['F4', 'az'], ['M3', 'az'], ['K10', 'a'], ['1', 'az'], ['2', 'a'],
     ['5', 'az'], ['10', 'a'], ['1000', 'az'], ['100', 'a'], ['Eredmények', 'az'], ['Munka1', 'a'], ['Őri', 'az']];
   assert.deepEqual(cases.map(([word]) => [word, table.article(word)]), cases);
-});
-
-test('number formats: dates, times and percentages are told from numbers', () => {
-  const cases = [[0, undefined, 'number'], [1, undefined, 'number'], [14, undefined, 'date'], [22, undefined, 'date'],
-    [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],
-    [165, '[$-40E]mmmm d\\.', 'date'], [166, 'h:mm', 'time'], [167, '0.0%', 'percentage'],
-    [168, '"Nap"0', 'number'], [169, '#,##0" db"', 'number'], [170, '[Red]0', 'number'], [171, 'General', 'number']];
-  assert.deepEqual(cases.map(([id, code]) => [id, code, workbook.formatKind(id, code)]), cases);
 });
 
 test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180', () => {

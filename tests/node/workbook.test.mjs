@@ -1,0 +1,102 @@
+// The workbook reader under node, which has the same streams as the
+// browsers: every spreadsheet fixture read as the page's worker reads it,
+// sheet by sheet and row by row, into the exam's text or the cell that
+// stops it.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { root } from '../cases.mjs';
+import { webModule } from './web-module.mjs';
+
+const table = webModule('table.js', 'VizsgaTable');
+const xmlReader = webModule('xml.js', 'VizsgaXml');
+const workbook = webModule('workbook.js', 'VizsgaWorkbook');
+const fixtures = path.join(root, 'tests/browser/fixtures');
+const read = (name) => new Uint8Array(fs.readFileSync(path.join(fixtures, name)));
+
+async function convert(name, wanted = null) {
+  const progress = { inflated: 0 };
+  const book = await workbook.open(read(name), progress);
+  const builder = new table.ExamBuilder();
+  const found = await book.read(wanted, (row) => builder.add(row));
+  return { ...found, result: builder.finish(), progress };
+}
+
+test('each fixture gives the exam\'s text, or the cell that stops it', async () => {
+  const exam = fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8');
+  const cases = [
+    ['exam', exam], ['header', exam, [1]], ['titled', exam, [1, 2, 3]], ['twocolumns', exam],
+    ['emptycell', fs.readFileSync(path.join(fixtures, 'emptycell-input.txt'), 'utf8')],
+    ['lastempty', fs.readFileSync(path.join(fixtures, 'lastempty-input.txt'), 'utf8')],
+    ['decimal', 'D3'], ['date', 'D3'], ['boolean', 'C2'], ['serial', 'B1'], ['totals', 'M1'],
+  ];
+  for (const [name, expected, skipped = []] of cases) {
+    for (const kind of ['xlsx', 'ods']) {
+      const { result, sheets, chosen, progress } = await convert(`${name}.${kind}`);
+      const what = `${name}.${kind}`;
+      assert.equal(sheets[chosen].name, name, `${what}: the sheet`);
+      assert.ok(progress.inflated > 0, `${what}: progress`);
+      if (expected.includes('\n')) {
+        assert.equal(result.error, undefined, what);
+        assert.equal(result.text, expected, what);
+        assert.deepEqual(result.skipped, skipped, what);
+      } else {
+        assert.equal(result.error?.ref, expected, what);
+      }
+    }
+  }
+  for (const name of ['novalue.xlsx']) {
+    assert.equal((await convert(name)).result.error?.ref, 'D2', name);
+  }
+});
+
+test('the sheet that the workbook opens on, and the others that hold cells', async () => {
+  const second = await convert('secondsheet.xlsx');
+  assert.deepEqual({ sheets: second.sheets, chosen: second.chosen },
+    { sheets: [{ name: 'Útmutató', full: false }, { name: 'Vizsga', full: true }], chosen: 1 });
+  const first = await convert('instructions.xlsx', 0);
+  assert.deepEqual(first.sheets.map((s) => s.full), [true, true]);
+  assert.equal(first.result.count, 0, 'the instructions hold no entrant');
+});
+
+test('the XML reader gives the same events however the text is cut', () => {
+  const { Reader, attribute } = xmlReader;
+  const xml = '<?xml version="1.0"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM "http://127.0.0.1:9/e">]><!-- a > b -->' +
+    '<x:sheet a="1 &gt; 0" b=\'q"t\'><row r="2"><c r="B2"><v>4&amp;2</v></c><c r="C2"/>' +
+    '<is><t>&#x151;r&#336;s &e;</t></is><![CDATA[<raw>]]></row></x:sheet>';
+  const events = (pieces) => {
+    const got = [];
+    const reader = new Reader({
+      open: (name, raw, empty) => got.push(['open', name, attribute(raw, 'r') ?? attribute(raw, 'a'), empty]),
+      close: (name) => got.push(['close', name]),
+      text: (t) => {
+        if (got.length && got.at(-1)[0] === 'text') got.at(-1)[1] += t;
+        else got.push(['text', t]);
+      },
+    }, () => new Error('not well formed'));
+    for (const piece of pieces) reader.push(piece);
+    reader.end();
+    return got.filter((e) => e[0] !== 'text' || e[1].trim() !== '');
+  };
+  const whole = events([xml]);
+  assert.deepEqual(whole.slice(0, 2), [['open', 'sheet', '1 > 0', false], ['open', 'row', '2', false]]);
+  assert.deepEqual(whole.find((e) => e[0] === 'text'), ['text', '4&2']);
+  assert.ok(whole.some((e) => e[0] === 'text' && e[1] === 'őrŐs &e;'), 'no entity but the five and references');
+  assert.ok(whole.some((e) => e[0] === 'text' && e[1] === '<raw>'), 'CDATA as text');
+  assert.deepEqual(whole.filter((e) => e[1] === 'c' && e[0] === 'open').map((e) => e[3]), [false, true]);
+  for (let cut = 1; cut < xml.length; cut++) {
+    assert.deepEqual(events([xml.slice(0, cut), xml.slice(cut)]), whole, `cut at ${cut}`);
+  }
+  assert.throws(() => events(['<a><b']), /not well formed/);
+});
+
+test('number formats: dates, times and percentages are told from numbers', () => {
+  const cases = [[0, undefined, 'number'], [1, undefined, 'number'], [14, undefined, 'date'], [22, undefined, 'date'],
+    [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],
+    [165, '[$-40E]mmmm d\\.', 'date'], [166, 'h:mm', 'time'], [167, '0.0%', 'percentage'],
+    [168, '"Nap"0', 'number'], [169, '#,##0" db"', 'number'], [170, '[Red]0', 'number'], [171, 'General', 'number']];
+  assert.deepEqual(cases.map(([id, code]) => [id, code, workbook.formatKind(id, code)]), cases);
+});
