@@ -1,7 +1,10 @@
-// Times the page vizsga.html in headless Chromium on one exam file: from
-// choosing the file to the finished report, the median of several runs.
+// Times the page vizsga.html in headless Chromium (or Firefox) on one exam
+// file: from choosing the file to the finished report, the median of
+// several runs; and, in Chromium, the tab's peak JavaScript heap.
 //
-//   node bench/page.mjs PAGE FILE [RUNS]
+//   node bench/page.mjs PAGE FILE [RUNS] [chrome|firefox]
+//
+// Prints the seconds, then in Chromium the heap in MB.
 //
 // puppeteer-core comes from the browser test's packages (npm ci in
 // tests/browser).
@@ -15,20 +18,20 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, '..', 'tests', 'browser', 'package.json'));
 const { default: puppeteer } = await import(pathToFileURL(require.resolve('puppeteer-core')).href);
 
-const [pagePath, file, runs = '3'] = process.argv.slice(2);
-const chromium = process.env.CHROMIUM || (process.env.PATH || '').split(path.delimiter)
-  .map((dir) => path.join(dir, 'chromium')).find((candidate) => fs.existsSync(candidate));
-const browser = await puppeteer.launch({
-  browser: 'chrome',
-  executablePath: chromium,
-  headless: true,
-  args: ['--disable-gpu', '--disable-background-networking',
-    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
-});
+const [pagePath, file, runs = '3', engine = 'chrome'] = process.argv.slice(2);
+const find = (name) => (process.env.PATH || '').split(path.delimiter)
+  .map((dir) => path.join(dir, name)).find((candidate) => fs.existsSync(candidate));
+const browser = await puppeteer.launch(engine === 'firefox'
+  ? { browser: 'firefox', executablePath: process.env.FIREFOX || find('firefox-esr'), headless: true,
+    protocolTimeout: 900_000 }
+  : { browser: 'chrome', executablePath: process.env.CHROMIUM || find('chromium'), headless: true,
+    protocolTimeout: 900_000, args: ['--disable-gpu', '--disable-background-networking',
+      '--enable-precise-memory-info', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])] });
 try {
   const page = await browser.newPage();
   await page.goto(pathToFileURL(path.resolve(pagePath)).href);
   const times = [];
+  let heap = 0;
   for (let i = 0; i < Number(runs); i++) {
     // As a click on the control does: the same file chosen again is a new run.
     await page.evaluate(() => {
@@ -42,12 +45,15 @@ try {
     // waitForFunction may use.
     while (await page.evaluate(() => document.getElementById('result').hidden)) {
       if (process.hrtime.bigint() - start > 600_000_000_000n) throw new Error('no report in 600 s');
+      const error = await page.evaluate(() => document.getElementById('error').textContent);
+      if (error) throw new Error(error);
+      if (engine === 'chrome') heap = Math.max(heap, await page.evaluate(() => performance.memory.usedJSHeapSize));
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
     times.push(Number(process.hrtime.bigint() - start) / 1e9);
   }
   times.sort((a, b) => a - b);
-  console.log(times[Math.floor(times.length / 2)].toFixed(3));
+  console.log(times[Math.floor(times.length / 2)].toFixed(3) + (engine === 'chrome' ? ` ${Math.round(heap / 1e6)}` : ''));
 } finally {
   await browser.close();
 }

@@ -15,6 +15,10 @@ does not depend on how busy the machine is.
                               baseline built with emscripten, under node
                               (needs emscripten, chromium and npm ci in
                               tests/browser)
+    bench/run.py --sheets     the page on the same exam as input.txt, .xlsx,
+                              .ods and .csv, at 20,000 and 500,000 rows, in
+                              Chromium and Firefox: each time and its ratio
+                              to the text's
 """
 
 import argparse
@@ -128,13 +132,45 @@ def web(runs):
           f"page in Chromium {page:.2f} s, ratio {page / floor:.2f} (target 1.50)")
 
 
+SHEET_ROWS = (20_000, 500_000)
+
+
+def sheets(runs):
+    """The page on the same exam as text and as each kind of table."""
+    subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "web"], cwd=ROOT, check=True,
+                   stdout=subprocess.DEVNULL)
+    DATA.mkdir(parents=True, exist_ok=True)
+    page = str(ROOT / "build" / "web" / "vizsga.html")
+    for rows in SHEET_ROWS:
+        if not (DATA / f"large-{rows}.ods").exists():
+            subprocess.run([sys.executable, str(ROOT / "tests" / "browser" / "fixtures" / "large.py"),
+                            str(DATA), str(rows)], check=True)
+        for engine in ("chrome", "firefox"):
+            text = None
+            for kind in ("txt", "xlsx", "ods", "csv"):
+                out = subprocess.run(["node", str(ROOT / "bench" / "page.mjs"), page,
+                                      str(DATA / f"large-{rows}.{kind}"), str(runs), engine],
+                                     check=True, capture_output=True, text=True).stdout.split()
+                seconds = float(out[0])
+                heap = f", heap {out[1]} MB" if len(out) > 1 else ""
+                text = text or seconds
+                print(f"{rows} rows, {engine}, .{kind}: {seconds:.2f} s, "
+                      f"{seconds / text:.2f} x the text (target 3){heap}", flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--quick", action="store_true", help="smoke run on tiny files")
     parser.add_argument("--runs", type=int, help="runs per program and file (median taken)")
     parser.add_argument("--web", action="store_true",
                         help="the page in Chromium against the WebAssembly baseline")
+    parser.add_argument("--sheets", action="store_true",
+                        help="the page on tables against the same exam as text")
     args = parser.parse_args()
+    if args.sheets:
+        sheets(args.runs or 1)
+        return
     if args.web:
         if not os.access(GNU_TIME, os.X_OK):
             sys.exit(f"{GNU_TIME} (GNU time, Debian package time) is needed")
