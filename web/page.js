@@ -47,7 +47,7 @@ const state = {
   fromTable: new WeakMap(), // files made from a table, not offered as a table again: what they were made from
   book: null,         // the workbook whose sheets the sheet control offers: its file and sheets
   offered: null,      // the file whose rows the table button reads
-  sheets: { csv: null, xlsx: null, urls: [] }, // the results sheet's downloads
+  sheets: { rows: null, csvBlob: null, xlsxBlob: null, urls: [] }, // the results sheet's downloads
   shown: null,        // the run whose results are being shown
 };
 
@@ -266,21 +266,45 @@ function offerDownload(file, report, started) {
 function offerSheets(file) {
   state.sheets.urls.forEach((url) => URL.revokeObjectURL(url));
   const base = 'eredmenyek-' + file.name.replace(/\.[^.]*$/, '');
-  const rows = VizsgaResultsView.rows();
-  const sheets = { csv: VizsgaExport.csv(rows), xlsx: VizsgaExport.xlsx(rows), urls: [] };
-  state.sheets = sheets;
-  const link = (id, blob, name) => {
+  state.sheets = { rows: VizsgaResultsView.rows(), csvBlob: null, xlsxBlob: null, urls: [] };
+  $('results-csv').download = base + '.csv';
+  $('results-xlsx').download = base + '.xlsx';
+  // Made when first asked for: a sheet of 10,000 rows takes a while, and
+  // the page does not hold its thread for it after every run.
+  $('results-csv').href = '#';
+  $('results-xlsx').href = '#';
+}
+
+// The results sheet as CSV, and as a workbook (a promise), made once.
+function csvSheet() {
+  const sheets = state.sheets;
+  if (!sheets.csvBlob && sheets.rows) sheets.csvBlob = VizsgaExport.csv(sheets.rows);
+  return sheets.csvBlob;
+}
+function xlsxSheet() {
+  const sheets = state.sheets;
+  if (!sheets.xlsxBlob && sheets.rows) sheets.xlsxBlob = VizsgaExport.xlsx(sheets.rows);
+  return sheets.xlsxBlob;
+}
+
+// A download link whose file is made on the first click: then the link
+// takes it and is followed.
+function makeOnClick(id, make) {
+  const link = $(id);
+  link.addEventListener('click', async (event) => {
+    if (link.getAttribute('href') !== '#') return;
+    event.preventDefault();
+    const sheets = state.sheets;
+    const blob = await make();
+    if (state.sheets !== sheets || !blob) return;
     const url = URL.createObjectURL(blob);
     sheets.urls.push(url);
-    $(id).href = url;
-    $(id).download = name;
-  };
-  link('results-csv', sheets.csv, base + '.csv');
-  $('results-xlsx').removeAttribute('href');
-  sheets.xlsx.then((blob) => {
-    if (state.sheets === sheets) link('results-xlsx', blob, base + '.xlsx');
+    link.href = url;
+    link.click();
   });
 }
+makeOnClick('results-csv', csvSheet);
+makeOnClick('results-xlsx', xlsxSheet);
 
 // Characters that reorder the text around them (overrides, embeddings,
 // isolates): in a notice, which quotes the file's words, each is shown as
@@ -588,7 +612,7 @@ document.addEventListener('drop', (event) => {
 // are read back.
 return {
   downloads: () => ({ report: state.report, exam: view.table.hidden ? null : state.exam,
-    csv: state.sheets.csv, xlsx: state.sheets.xlsx }),
+    csv: csvSheet(), xlsx: xlsxSheet() }),
   // Whether the last run's results are all shown, the table and its downloads too.
   settled: () => state.shown !== null && state.shown.settled === true,
   // The results table's rows as shown, and the statistics, for the tests.

@@ -471,6 +471,15 @@ for (const browserName of engines) {
       const csvExpected = cells.map((row, r) => row.map((v, c) => (r > 0 && c === 1 && /^[=+\-@]/.test(v) ? `'${v}` : v)));
       assert.deepEqual(csvCells(got.csv.replace(/^\uFEFF/, '')), csvExpected);
       assert.match(got.csv, /\r\n/);
+      // The link makes its file on the first click, and takes it.
+      if (browserName === 'chrome') {
+        await session.evaluate(() => document.getElementById('results-csv').click());
+        const href = await waitFor(session, () => {
+          const link = document.getElementById('results-csv').getAttribute('href');
+          return link.startsWith('blob:') && link;
+        }, 10_000);
+        assert.match(href, /^blob:/);
+      }
     });
 
     const soffice = onPath('soffice', 'libreoffice');
