@@ -3,9 +3,9 @@
 #     [-DFORMAT=rpm] -P this
 # By default in the Debian form, that a .deb's changelog.gz takes: each
 # release an entry, each of its sections a starred item, and the section's
-# lines as they stand, indented under it. With FORMAT=rpm, as an RPM spec's
-# %changelog: each release a starred line with its date, each section a
-# dashed item, its lines indented under it.
+# lines as they stand, indented under it. With FORMAT=rpm, as the
+# %changelog of an RPM package: each release a starred line with its date,
+# each section a dashed item, its lines indented under it.
 file(STRINGS ${IN} lines ENCODING UTF-8)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(weekdays Sat Sun Mon Tue Wed Thu Fri)

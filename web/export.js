@@ -45,6 +45,13 @@ function xmlText(text) {
 // The column letters of a cell's reference: A to Z, then AA.
 const column = (i) => (i < 26 ? String.fromCharCode(65 + i) : column(Math.floor(i / 26) - 1) + column(i % 26));
 
+// The format's namespace names. They only name the vocabulary that each
+// part is written in: nothing is ever fetched from them.
+const MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+const RELS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+const PACKAGE_RELS = 'http://schemas.openxmlformats.org/package/2006/relationships';
+const CONTENT_TYPES = 'http://schemas.openxmlformats.org/package/2006/content-types';
+
 function sheetXml(rows) {
   const body = [HEADER, ...cells(rows)].map((row, r) => `<row r="${r + 1}">` + row.map((value, c) => {
     const ref = column(c) + (r + 1);
@@ -53,19 +60,17 @@ function sheetXml(rows) {
       : `<c r="${ref}"${style} t="inlineStr"><is><t xml:space="preserve">${xmlText(value)}</t></is></c>`;
   }).join('') + '</row>').join('');
   return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n' +
-    '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">' +
+    `<worksheet xmlns="${MAIN}">` +
     '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
     `<sheetData>${body}</sheetData></worksheet>`;
 }
 
-const RELS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
-const PACKAGE_RELS = 'http://schemas.openxmlformats.org/package/2006/relationships';
 
 function parts(rows) {
   const xml = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
   return [
     ['[Content_Types].xml', xml +
-      '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
+      `<Types xmlns="${CONTENT_TYPES}">` +
       '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>' +
       '<Default Extension="xml" ContentType="application/xml"/>' +
       '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>' +
@@ -75,13 +80,13 @@ function parts(rows) {
     ['_rels/.rels', xml + `<Relationships xmlns="${PACKAGE_RELS}">` +
       `<Relationship Id="rId1" Type="${RELS}/officeDocument" Target="xl/workbook.xml"/></Relationships>`],
     ['xl/workbook.xml', xml +
-      `<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="${RELS}">` +
+      `<workbook xmlns="${MAIN}" xmlns:r="${RELS}">` +
       '<sheets><sheet name="Eredmények" sheetId="1" r:id="rId1"/></sheets></workbook>'],
     ['xl/_rels/workbook.xml.rels', xml + `<Relationships xmlns="${PACKAGE_RELS}">` +
       `<Relationship Id="rId1" Type="${RELS}/worksheet" Target="worksheets/sheet1.xml"/>` +
       `<Relationship Id="rId2" Type="${RELS}/styles" Target="styles.xml"/></Relationships>`],
     ['xl/styles.xml', xml +
-      '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">' +
+      `<styleSheet xmlns="${MAIN}">` +
       '<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font><font><b/><sz val="11"/><name val="Calibri"/></font></fonts>' +
       '<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>' +
       '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>' +

@@ -5,6 +5,7 @@
 const VizsgaPage = (() => {
 
 const $ = (id) => document.getElementById(id);
+const { element } = VizsgaResultsView;
 const view = {
   fileInput: $('file'),
   drop: $('drop'),
@@ -230,7 +231,7 @@ function showReport(m) {
     const line = VizsgaDecode.line(bytes);
     const space = line.lastIndexOf(' ');
     if (i === 0 || space < 0) pieces.push(line + '\n');
-    else pieces.push(element('bdi', line.slice(0, space)), line.slice(space) + '\n');
+    else pieces.push(element('bdi', {}, line.slice(0, space)), line.slice(space) + '\n');
   });
   if (m.lineEnds > lines.length) {
     view.more.textContent = 'A listából az első ' + formatNumber(shown) + ' sor látszik; további ' +
@@ -243,7 +244,7 @@ function showReport(m) {
   const last = VizsgaDecode.line(m.last);
   const winner = m.facts ? VizsgaDecode.line(m.facts.winner) : '';
   if (winner && last.endsWith(winner)) {
-    pieces.push(last.slice(0, last.length - winner.length), element('bdi', winner));
+    pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, winner));
   } else {
     pieces.push(last);
   }
@@ -313,25 +314,19 @@ const BIDI_CONTROLS = /[\u202A-\u202E\u2066-\u2069]/g;
 const shownControls = (text) => text.replace(BIDI_CONTROLS,
   (c) => `[U+${c.charCodeAt(0).toString(16).toUpperCase()}]`);
 
-function element(name, text, className = '') {
-  const e = document.createElement(name);
-  if (text !== null) e.textContent = text;
-  if (className) e.className = className;
-  return e;
-}
 
 // Each notice as the program wrote it for a person, and what its input.txt
 // is here: the chosen file, or the text made from a sheet, whose lines are
 // the sheet's rows.
 function showNotices(texts, file, facts) {
-  const shown = texts.map((text) => element('p', shownControls(text)));
+  const shown = texts.map((text) => element('p', {}, shownControls(text)));
   const where = $('notice-source');
   where.replaceChildren();
   if (texts.length) {
     const made = state.fromTable.get(file);
     if (made) {
       const name = made.sheet === null ? made.file.name : made.sheet;
-      where.append(`Az input.txt itt ${VizsgaTable.article(name)} „`, element('bdi', name),
+      where.append(`Az input.txt itt ${VizsgaTable.article(name)} „`, element('bdi', {}, name),
         made.sheet === null ? '” fájlból készült szöveg.' : '” munkalapból készült szöveg.');
       const line = facts && facts.line ? facts.line : facts && facts.joinedLine ? facts.joinedLine : 0;
       if (line > 0 && line <= made.lineRows.length) {
@@ -339,7 +334,7 @@ function showNotices(texts, file, facts) {
         where.append(` ${VizsgaTable.Article(line)} ${formatNumber(line)}. sora a táblázat ${formatNumber(row)}. sora.`);
       }
     } else if (file.name !== 'input.txt') {
-      where.append('Az input.txt itt a kiválasztott fájl: „', element('bdi', file.name), '”.');
+      where.append('Az input.txt itt a kiválasztott fájl: „', element('bdi', {}, file.name), '”.');
     }
   }
   where.hidden = where.childNodes.length === 0;
@@ -356,7 +351,7 @@ function showSummary(facts) {
   }
   const winner = VizsgaDecode.line(facts.winner);
   view.summary.replaceChildren(formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
-    formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ', winner ? element('bdi', winner) : '(név nélkül)', '.');
+    formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ', winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
 }
 
 // The run's counts and its winner, from the facts that the program handed over.
@@ -539,7 +534,7 @@ function showConversion(file, got, sheet) {
     return;
   }
   const summary = $('table-summary');
-  summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', sheet), '” munkalap']),
+  summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', {}, sheet), '” munkalap']),
     VizsgaTable.describe(got).replace(/^Táblázat/, ''));
   $('table-preview').textContent = got.preview.join('\n') + (got.count > got.preview.length ? '\n…' : '');
   if (state.examUrl) URL.revokeObjectURL(state.examUrl);

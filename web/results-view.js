@@ -60,6 +60,7 @@ function sorted(rows) {
   return rows.slice().sort((a, b) => order * compare(a, b) || a.position - b.position);
 }
 
+// An element with its attributes and children (nodes or text).
 function element(name, attributes = {}, ...children) {
   const e = document.createElement(name);
   for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
@@ -250,5 +251,5 @@ function rows() {
   return state.rows;
 }
 
-return { show, rows, statistics: () => state.statistics, COLUMNS };
+return { show, rows, statistics: () => state.statistics, element, COLUMNS };
 })();

@@ -542,5 +542,5 @@ function reason(error) {
   return 'a munkafüzet szerkezete nem a várt, talán sérült; mentse el újra a táblázatkezelőben';
 }
 
-return { open, isZip, isOldOffice, reason, formatKind, BrokenWorkbook };
+return { open, isZip, isOldOffice, reason, formatKind };
 })();
