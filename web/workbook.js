@@ -227,7 +227,17 @@ function xlsxCell(column, number, c, strings, styleKinds, date1904) {
   const { type, value, formula } = c;
   if (formula && value === '' && type !== 'inlineStr') return cell(column, number, '', 'noValue', '', true);
   switch (type) {
-    case 's': return cell(column, number, value === '' ? '' : strings[Number(value)] ?? '', undefined, undefined, formula);
+    case 's': {
+      // A reference to a text that the workbook does not hold is damage,
+      // not an empty cell.
+      const text = value === '' ? '' : strings[Number(value)];
+      if (text === undefined) {
+        const ref = columnName(column) + number;
+        throw broken(`${article(ref)} ${ref} cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs ` +
+          'benne: a munkafüzet sérült; mentse el újra a táblázatkezelőben');
+      }
+      return cell(column, number, text, undefined, undefined, formula);
+    }
     case 'inlineStr': return cell(column, number, c.inline);
     case 'str': return cell(column, number, value, undefined, undefined, formula);
     case 'b': return cell(column, number, value, 'boolean', BOOLEAN(value), formula);
@@ -426,6 +436,7 @@ async function odsBook(members, progress) {
     let times = 1;
     let paragraphs = null;
     let paragraph = null;
+    let inNote = 0; // depth of cell comments
     const h = handler({
       table: (raw) => {
         depth++;
@@ -443,12 +454,15 @@ async function odsBook(members, progress) {
       },
       'table-cell': (raw) => { if (depth === 1) { cellRaw = attributes(raw); paragraphs = []; } },
       'covered-table-cell': (raw) => { if (depth === 1) { cellRaw = attributes(raw); paragraphs = []; } },
-      p: () => { if (paragraphs) paragraph = ''; },
+      // A comment on a cell holds paragraphs of its own: none of the cell's.
+      annotation: () => { if (paragraphs) inNote++; },
+      p: () => { if (paragraphs && inNote === 0) paragraph = ''; },
       s: (raw) => { if (paragraph !== null) paragraph += ' '.repeat(Number(attribute(raw, 'c')) || 1); },
       tab: () => { if (paragraph !== null) paragraph += '\t'; },
       'line-break': () => { if (paragraph !== null) paragraph += '\n'; },
     }, {
       p: () => { if (paragraphs && paragraph !== null) paragraphs.push(paragraph); paragraph = null; },
+      annotation: () => { if (paragraphs) inNote--; },
       'table-cell': () => closeCell(),
       'covered-table-cell': () => closeCell(),
       'table-row': () => {

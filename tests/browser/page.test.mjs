@@ -659,6 +659,7 @@ for (const browserName of engines) {
         ['truncated.xlsx', /csonka/],
         ['wrong-size.xlsx', /csonka/],
         ['entity.xlsx', /hibás XML|munkalap üres|nincs vizsgázó/],
+        ['bad-string.xlsx', /az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();

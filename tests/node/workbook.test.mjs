@@ -4,7 +4,9 @@
 // stops it.
 
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
@@ -50,6 +52,25 @@ test('each fixture gives the exam\'s text, or the cell that stops it', async () 
   }
   for (const name of ['novalue.xlsx']) {
     assert.equal((await convert(name)).result.error?.ref, 'D2', name);
+  }
+});
+
+test('what a workbook holds besides its cells is no part of them, and damage is named', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_workbooks_'));
+  try {
+    const made = spawnSync('python3', [path.join(fixtures, 'hostile.py'), dir]);
+    assert.equal(made.status, 0, String(made.stderr));
+    const convertIn = async (name) => {
+      const book = await workbook.open(new Uint8Array(fs.readFileSync(path.join(dir, name))));
+      const builder = new table.ExamBuilder();
+      await book.read(null, (row) => builder.add(row));
+      return builder.finish();
+    };
+    // A comment on a name's cell is not read into the name.
+    assert.equal((await convertIn('annotation.ods')).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'));
+    await assert.rejects(convertIn('bad-string.xlsx'), /^Error: az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
   }
 });
 
