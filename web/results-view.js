@@ -137,24 +137,32 @@ function renderBody() {
 
 // A bar chart in SVG: one bar for each item, its label below it and its
 // count above; the colours are the page's, in light and in dark.
-function barChart(items, title) {
-  const width = 640;
-  const height = 220;
+// Drawn at the width of its box, one unit a pixel, so that the text stays
+// readable on a phone; labels too long for their bar are slanted.
+function barChart(items, title, box) {
+  const width = Math.max(280, Math.min(640, box.clientWidth || 640));
+  const wide = width / Math.max(1, items.length);
+  const slanted = items.some((item) => item.label.length * 7.5 > wide * 0.95);
+  // A slanted label reaches left of its bar: the first one needs room.
+  const left = slanted ? 44 : 0;
+  const step = (width - left) / Math.max(1, items.length);
+  const height = slanted ? 250 : 220;
   const top = 24;
-  const bottom = 40;
+  const bottom = slanted ? 70 : 40;
   const most = Math.max(1, ...items.map((i) => i.value));
-  const step = width / Math.max(1, items.length);
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'chart', 'aria-hidden': 'true' });
   svg.append(svgElement('title', {}, title));
   items.forEach((item, i) => {
     const h = ((height - top - bottom) * item.value) / most;
-    const x = i * step + step * 0.1;
+    const x = left + i * step + step * 0.1;
     const y = height - bottom - h;
     svg.append(
       svgElement('rect', { x, y, width: step * 0.8, height: Math.max(h, item.value > 0 ? 1 : 0), class: 'bar' }),
       svgElement('text', { x: x + step * 0.4, y: y - 6, 'text-anchor': 'middle' }, number(item.value)),
-      svgElement('text', { x: x + step * 0.4, y: height - bottom + 18, 'text-anchor': 'middle',
-        class: 'label' }, item.label));
+      svgElement('text', slanted
+        ? { x: x + step * 0.4, y: height - bottom + 14, 'text-anchor': 'end', class: 'label',
+          transform: `rotate(-40 ${x + step * 0.4} ${height - bottom + 14})` }
+        : { x: x + step * 0.4, y: height - bottom + 18, 'text-anchor': 'middle', class: 'label' }, item.label));
   });
   svg.append(svgElement('line', { x1: 0, x2: width, y1: height - bottom, y2: height - bottom, class: 'axis' }));
   return svg;
@@ -185,7 +193,7 @@ function renderStatistics(s) {
   const range = (bar) => (bar.from === bar.to ? number(bar.from) : `${number(bar.from)}–${number(bar.to)}`);
   $('histogram').replaceChildren(
     barChart(s.histogram.map((bar) => ({ label: range(bar), value: bar.entrants })),
-      'Az összpontszámok eloszlása'),
+      'Az összpontszámok eloszlása', $('histogram')),
     textTable('Az összpontszámok eloszlása', ['Összpontszám', 'Vizsgázók'],
       s.histogram.map((bar) => [range(bar), number(bar.entrants)])));
 
@@ -194,7 +202,7 @@ function renderStatistics(s) {
     .sort((a, b) => b.n - a.n || a.task - b.task);
   $('task-chart').replaceChildren(
     barChart(tasks.map((t) => ({ label: `${t.task}. feladat`, value: t.n })),
-      'Feladatonként a pontot nem érő vizsgázók'),
+      'Feladatonként a pontot nem érő vizsgázók', $('task-chart')),
     textTable('Feladatonként a pontot nem érő vizsgázók', ['Feladat', 'Vizsgázók', 'Arány'],
       tasks.map((t) => [`${t.task}. feladat`, number(t.n), percent(t.n, s.entrants)])));
 }
