@@ -206,6 +206,8 @@ class ExamBuilder {
     this.width = 0;
     this.zeros = [];
     this.zeroCount = 0;
+    this.hidden = []; // records from rows that the sheet hides: listed, they count all the same
+    this.hiddenCount = 0;
     this.skippedAny = false; // a row before the first record that was not empty
     this.formulas = 0;
     this.error = null;
@@ -226,6 +228,10 @@ class ExamBuilder {
       this.lines.push(null);
       this.lineRows.push(row.number);
       return true;
+    }
+    if (row.hidden && !got.error) {
+      if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
+      this.hiddenCount++;
     }
     return this.take(got, -1, row.number);
   }
@@ -254,6 +260,10 @@ class ExamBuilder {
   finish() {
     for (const { row, at } of this.deferred) {
       if (!this.take(record(row, this.width), at, row.number)) return { error: this.error };
+      if (row.hidden) {
+        if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
+        this.hiddenCount++;
+      }
     }
     if (this.error) return { error: this.error };
     const lines = this.lines;
@@ -268,6 +278,8 @@ class ExamBuilder {
       skipped,
       zeros: this.zeros,
       zeroCount: this.zeroCount,
+      hidden: this.hidden,
+      hiddenCount: this.hiddenCount,
       formulas: this.formulas,
     };
   }
@@ -306,6 +318,10 @@ function describe(result, sheet = null) {
     parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
   }
   if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
+  if (result.hiddenCount) {
+    const shown = result.hidden.map((n) => `${n}.`).join(', ') + (result.hiddenCount > result.hidden.length ? ', …' : '');
+    parts.push(`${result.hiddenCount} rejtett sor is beolvasva (${shown}), mert a munkalapon adat áll benne`);
+  }
   return parts.join(', ');
 }
 

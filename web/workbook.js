@@ -309,9 +309,13 @@ async function xlsxBook(members, progress) {
       let nextColumn = 0;
       let c = null;
       let into = null; // 'value' or 'inline' while a <v> or a <t> is read
+      let hints = 0;
+      let hidden = false; // the row is hidden in the sheet
       const h = handler({
         row: (raw) => {
-          number = Number(attributes(raw).r) || nextRow;
+          const a = attributes(raw);
+          number = Number(a.r) || nextRow;
+          hidden = a.hidden === '1' || a.hidden === 'true';
           if (number > MAX_ROWS) {
             throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak ` +
               `legfeljebb ${MAX_ROWS} sora van`);
@@ -332,11 +336,14 @@ async function xlsxBook(members, progress) {
           c = { column, type: a.t || 'n', style: Number(a.s) || 0, value: '', inline: '', formula: false };
         },
         v: () => { into = 'value'; },
-        t: () => { if (c) into = 'inline'; },
+        // The phonetic hints of East Asian text are none of its letters.
+        t: () => { if (c && hints === 0) into = 'inline'; },
+        rPh: () => { hints++; },
         f: () => { if (c) c.formula = true; },
       }, {
         v: () => { into = null; },
         t: () => { into = null; },
+        rPh: () => { hints--; },
         c: () => {
           const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
           if (made.kind !== 'empty') full = true;
@@ -348,7 +355,7 @@ async function xlsxBook(members, progress) {
           if (firstValue && full) h.stop = true;
         },
         row: () => {
-          if (!firstValue && onRow({ number, cells }) === false) h.stop = true;
+          if (!firstValue && onRow({ number, cells, hidden }) === false) h.stop = true;
           cells = null;
         },
       }, (t) => { if (c && into) c[into] += t; });
@@ -437,6 +444,7 @@ async function odsBook(members, progress) {
     let paragraphs = null;
     let paragraph = null;
     let inNote = 0; // depth of cell comments
+    let hiddenRow = false; // hidden or filtered out in the sheet
     const h = handler({
       table: (raw) => {
         depth++;
@@ -448,7 +456,9 @@ async function odsBook(members, progress) {
       },
       'table-row': (raw) => {
         if (depth !== 1) return;
-        repeated = Number(attribute(raw, 'number-rows-repeated')) || 1;
+        const a = attributes(raw);
+        repeated = Number(a['number-rows-repeated']) || 1;
+        hiddenRow = a.visibility === 'collapse' || a.visibility === 'filter';
         cells = [];
         pendingEmpty = 0;
       },
@@ -474,7 +484,7 @@ async function odsBook(members, progress) {
               throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
             }
             for (let k = 0; k < repeated && !h.stop; k++) {
-              const row = { number: number + k,
+              const row = { number: number + k, hidden: hiddenRow,
                 cells: k === 0 ? cells : cells.map((c, i) => ({ ...c, ref: columnName(i) + (number + k) })) };
               if (onRow(row) === false) h.stop = true;
             }

@@ -68,6 +68,12 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     };
     // A comment on a name's cell is not read into the name.
     assert.equal((await convertIn('annotation.ods')).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'));
+    // A row that the sheet hides is read, and said to be.
+    for (const name of ['hidden.xlsx', 'hidden.ods']) {
+      const hidden = await convertIn(name);
+      assert.equal(hidden.text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'), name);
+      assert.match(table.describe(hidden), /, 1 rejtett sor is beolvasva \(2\.\), mert a munkalapon adat áll benne$/, name);
+    }
     await assert.rejects(convertIn('bad-string.xlsx'), /^Error: az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
