@@ -168,13 +168,22 @@ function barChart(items, title, box) {
   return svg;
 }
 
-// The same numbers as a table, for a screen reader and for print.
+// The same numbers as a table, for a screen reader. (A table's caption
+// stands outside its box, so the two are hidden together.)
 function textTable(caption, head, rows) {
-  return element('table', { class: 'chart-text' },
+  return element('div', { class: 'visually-hidden' }, element('table', {},
     element('caption', {}, caption),
     element('thead', {}, element('tr', {}, ...head.map((h) => element('th', { scope: 'col' }, h)))),
-    element('tbody', {}, ...rows.map((cells) => element('tr', {}, ...cells.map((c) => element('td', {}, c))))));
+    element('tbody', {}, ...rows.map((cells) => element('tr', {}, ...cells.map((c) => element('td', {}, c)))))));
 }
+
+// The charts follow their box's width: drawn again when it changes (a
+// phone turned, a window resized, or a box laid out after it was drawn).
+let drawnWidth = 0;
+new ResizeObserver(() => {
+  const width = $('histogram').clientWidth;
+  if (state.statistics && width > 0 && Math.abs(width - drawnWidth) > 1) renderCharts(state.statistics);
+}).observe($('histogram'));
 
 function renderStatistics(s) {
   const median = s.median.exact ? decimal(s.median.value)
@@ -189,6 +198,12 @@ function renderStatistics(s) {
   ];
   $('statistics-numbers').replaceChildren(...facts.flatMap(([term, value]) =>
     [element('dt', {}, term), element('dd', {}, value)]));
+  renderCharts(s);
+}
+
+// The charts, at the width their box has now.
+function renderCharts(s) {
+  drawnWidth = $('histogram').clientWidth;
 
   const range = (bar) => (bar.from === bar.to ? number(bar.from) : `${number(bar.from)}–${number(bar.to)}`);
   $('histogram').replaceChildren(
