@@ -30,12 +30,6 @@ function columnName(index) {
   return name;
 }
 
-function columnIndex(letters) {
-  let index = 0;
-  for (const c of letters) index = index * 26 + (c.charCodeAt(0) - 64);
-  return index - 1;
-}
-
 // "az" before a word that begins with a vowel when read aloud, else "a":
 // a cell's reference by its letter's name (az F4, a B2), a number as it is
 // read (az 5., az 1., a 2., a 10.), any other word by its first letter.
@@ -56,8 +50,35 @@ function hungarianNumber(value) {
   return String(value).replace('.', ',');
 }
 
-function cell(column, row, text, kind = text.trim() === '' ? 'empty' : 'text', shown = text, formula = false) {
-  return { ref: columnName(column) + row, kind, text, shown, formula };
+// A cell. Its reference and how it is shown are made only when a message
+// or the summary names it: most cells of a long sheet are never named.
+class Cell {
+  constructor(column, row, text, kind, shown, formula) {
+    this.column = column;
+    this.row = row;
+    this.text = text;
+    this.kind = kind;
+    this.display = shown; // null: the text, with a decimal comma in a number
+    this.formula = formula;
+  }
+
+  get ref() {
+    return columnName(this.column) + this.row;
+  }
+
+  get shown() {
+    if (this.display !== null) return this.display;
+    return this.kind === 'number' ? hungarianNumber(this.text) : this.text;
+  }
+
+  // The same cell in another place, as a repeated cell of a sheet stands.
+  moved(column, row) {
+    return new Cell(column, row, this.text, this.kind, this.display, this.formula);
+  }
+}
+
+function cell(column, row, text, kind = text.trim() === '' ? 'empty' : 'text', shown = null, formula = false) {
+  return new Cell(column, row, text, kind, shown, formula);
 }
 
 function isWhole(c) {
@@ -411,7 +432,7 @@ function unclosedQuote(text) {
 }
 
 return {
-  columnName, columnIndex, article, Article, hungarianNumber, cell, ExamBuilder, toExam, describe, errorText,
+  columnName, article, Article, hungarianNumber, cell, ExamBuilder, toExam, describe, errorText,
   splitDelimited, delimitedRows, unclosedQuote,
 };
 })();

@@ -1,16 +1,23 @@
-// A teacher's workbook, read in a worker with the browser's own facilities
-// (DecompressionStream, TextDecoderStream) and a streaming XML reader
-// (xml.js): an .xlsx or .ods file's worksheets, by name, the one that the
-// workbook opens on, and a sheet's rows as table.js takes them (typed
-// cells), one at a time, as the sheet is inflated, so that memory holds
-// the rows' text, never the XML. Every size and offset in the file is
+// A teacher's workbook, read in a worker with the browser's own
+// DecompressionStream and a streaming XML reader (xml.js): an .xlsx or
+// .ods file's worksheets, by name, the one that the workbook opens on, and
+// a sheet's rows as table.js takes them (typed cells), one at a time, as
+// the sheet is inflated, so that memory holds the rows' text, never the
+// XML. Every size and offset in the file is
 // checked, and every failure is a reason in Hungarian. Nothing is sent or
 // fetched.
 'use strict';
 const VizsgaWorkbook = (() => {
 
-const { cell, columnName, columnIndex, article, hungarianNumber } = VizsgaTable;
-const { Reader, attribute, attributes } = VizsgaXml;
+const { cell, columnName, article, hungarianNumber } = VizsgaTable;
+const { Reader, names } = VizsgaXml;
+
+// The attributes read from the rows and cells of sheets.
+const ROW = names('r', 'hidden');
+const CELL = names('r', 't', 's');
+const ODS_ROW = names('number-rows-repeated', 'visibility');
+const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
+  'number-columns-repeated');
 
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
 // that describes more is refused rather than read on for ever.
@@ -21,6 +28,19 @@ const MAX_COLUMNS = 16384;
 // Office file, which is kept in the same container.
 function isOldOffice(bytes) {
   return bytes[0] === 0xD0 && bytes[1] === 0xCF && bytes[2] === 0x11 && bytes[3] === 0xE0;
+}
+
+// The column of a cell's reference (B2: 1), from its letters; without
+// letters, the one given. Past the last column it is counted no further.
+function columnOf(ref, otherwise) {
+  let index = 0;
+  let i = 0;
+  for (; i < ref.length && index <= MAX_COLUMNS; i++) {
+    const c = ref.charCodeAt(i);
+    if (c < 0x41 || c > 0x5A) break;
+    index = index * 26 + (c - 0x40);
+  }
+  return i === 0 ? otherwise : index - 1;
 }
 
 // Spreadsheets: a zip of XML files.
@@ -127,14 +147,14 @@ async function readXml(members, name, handler, progress) {
   if (!read) return false;
   const reader = new Reader(handler,
     () => broken(`a munkafüzet egy része (${name}) hibás XML; mentse el újra a táblázatkezelőben`));
-  const text = read(progress).pipeThrough(new TextDecoderStream('utf-8')).getReader();
+  const bytes = read(progress).getReader();
   try {
     for (;;) {
-      const { done, value } = await text.read();
+      const { done, value } = await bytes.read();
       if (done) break;
       reader.push(value);
       if (handler.stop) {
-        await text.cancel();
+        await bytes.cancel();
         return true;
       }
     }
@@ -147,20 +167,29 @@ async function readXml(members, name, handler, progress) {
   return true;
 }
 
-// A handler of the elements named in its table: each called with the raw
-// attributes when its element opens; text goes to whichever collects it.
+// A handler of the elements named in its tables, each called with the
+// tag when its element opens and when it closes; text goes to onText
+// while the handler's collecting is set.
 function handler(opens, closes = {}, onText = null) {
-  return {
-    stop: false,
-    open(name, raw) { if (opens[name]) opens[name](raw); },
-    close(name) { if (closes[name]) closes[name](); },
-    text(t) { if (onText) onText(t); },
-  };
+  return { stop: false, collecting: false, opens, closes, text: onText };
 }
 
+// Whether a value is written as the whole number it is (-12, 0, 7: no
+// sign, leading zero, point or exponent more), which most cells hold.
+function plainWhole(value) {
+  const n = value.length;
+  let i = value.charCodeAt(0) === 0x2D ? 1 : 0;
+  if (n - i < 1 || n - i > 15 || (value.charCodeAt(i) === 0x30 && n - i > 1)) return false;
+  for (; i < n; i++) {
+    const c = value.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) return false;
+  }
+  return true;
+}
 // A number as the exam takes it: a whole one in digits, with no exponent
 // or trailing .0; any other as it is stored.
 function numberText(value) {
+  if (plainWhole(value)) return value;
   const n = Number(value);
   return Number.isInteger(n) && Math.abs(n) <= Number.MAX_SAFE_INTEGER ? String(n) : String(value);
 }
@@ -217,7 +246,7 @@ function numberCell(column, row, value, kind, date1904, formula) {
   }
   if (kind === 'percentage') return cell(column, row, String(value), 'percentage', percentText(value), formula);
   const text = numberText(value);
-  return cell(column, row, text, 'number', hungarianNumber(text), formula);
+  return cell(column, row, text, 'number', null, formula);
 }
 
 const BOOLEAN = (value) => (value === '1' || value === 'true' ? 'IGAZ' : 'HAMIS');
@@ -257,39 +286,40 @@ async function xlsxBook(members, progress) {
   let active = 0;
   let date1904 = false;
   await readXml(members, 'xl/workbook.xml', handler({
-    sheet: (raw) => sheets.push({ name: attribute(raw, 'name') || '', id: attribute(raw, 'id') }),
-    workbookView: (raw) => { active = Number(attribute(raw, 'activeTab')) || 0; },
-    workbookPr: (raw) => { date1904 = /^(1|true)$/.test(attribute(raw, 'date1904') || ''); },
+    sheet: (tag) => sheets.push({ name: tag.get('name') || '', id: tag.get('id') }),
+    workbookView: (tag) => { active = Number(tag.get('activeTab')) || 0; },
+    workbookPr: (tag) => { date1904 = /^(1|true)$/.test(tag.get('date1904') || ''); },
   }), progress);
   if (!sheets.length) throw broken('a munkafüzetben nincs munkalap');
   const targets = new Map();
   await readXml(members, 'xl/_rels/workbook.xml.rels', handler({
-    Relationship: (raw) => targets.set(attribute(raw, 'Id'), attribute(raw, 'Target') || ''),
+    Relationship: (tag) => targets.set(tag.get('Id'), tag.get('Target') || ''),
   }), progress);
   // The text runs of each string, without the phonetic hints of East Asian text.
   const strings = [];
   let string = null;
   let inRun = false;
   let hints = 0;
-  await readXml(members, 'xl/sharedStrings.xml', handler({
+  const shared = handler({
     si: () => { string = ''; },
-    t: () => { inRun = hints === 0; },
+    t: () => { inRun = hints === 0; shared.collecting = inRun && string !== null; },
     rPh: () => { hints++; },
   }, {
     si: () => { strings.push(string); string = null; },
-    t: () => { inRun = false; },
+    t: () => { inRun = false; shared.collecting = false; },
     rPh: () => { hints--; },
-  }, (t) => { if (inRun && string !== null) string += t; }), progress);
+  }, (t) => { string += t; });
+  await readXml(members, 'xl/sharedStrings.xml', shared, progress);
   // Each cell style's kind of number format.
   const codes = new Map();
   const styleKinds = [];
   let inCellXfs = false;
   await readXml(members, 'xl/styles.xml', handler({
-    numFmt: (raw) => codes.set(Number(attribute(raw, 'numFmtId')), attribute(raw, 'formatCode') || ''),
+    numFmt: (tag) => codes.set(Number(tag.get('numFmtId')), tag.get('formatCode') || ''),
     cellXfs: () => { inCellXfs = true; },
-    xf: (raw) => {
+    xf: (tag) => {
       if (!inCellXfs) return;
-      const id = Number(attribute(raw, 'numFmtId')) || 0;
+      const id = Number(tag.get('numFmtId')) || 0;
       styleKinds.push(formatKind(id, codes.get(id)));
     },
   }, { cellXfs: () => { inCellXfs = false; } }), progress);
@@ -308,14 +338,14 @@ async function xlsxBook(members, progress) {
       let cells = null;
       let nextColumn = 0;
       let c = null;
-      let into = null; // 'value' or 'inline' while a <v> or a <t> is read
+      let inline = false; // a <t> is read, else a <v>, while the handler collects
       let hints = 0;
       let hidden = false; // the row is hidden in the sheet
       const h = handler({
-        row: (raw) => {
-          const a = attributes(raw);
-          number = Number(a.r) || nextRow;
-          hidden = a.hidden === '1' || a.hidden === 'true';
+        row: (tag) => {
+          const [r, hiddenValue] = tag.read(ROW);
+          number = Number(r) || nextRow;
+          hidden = hiddenValue === '1' || hiddenValue === 'true';
           if (number > MAX_ROWS) {
             throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak ` +
               `legfeljebb ${MAX_ROWS} sora van`);
@@ -324,25 +354,24 @@ async function xlsxBook(members, progress) {
           cells = [];
           nextColumn = 0;
         },
-        c: (raw) => {
-          const a = attributes(raw);
-          const ref = a.r;
-          const column = ref ? columnIndex(ref.replace(/[0-9]+$/, '')) : nextColumn;
+        c: (tag) => {
+          const [ref, type, style] = tag.read(CELL);
+          const column = ref ? columnOf(ref, nextColumn) : nextColumn;
           if (column >= MAX_COLUMNS) {
             throw broken(`a munkalap egy cellája (${ref}) az utolsó oszlopon (XFD) túl áll, ahol egy ` +
               'munkalapnak már nincs oszlopa');
           }
           nextColumn = column + 1;
-          c = { column, type: a.t || 'n', style: Number(a.s) || 0, value: '', inline: '', formula: false };
+          c = { column, type: type || 'n', style: Number(style) || 0, value: '', inline: '', formula: false };
         },
-        v: () => { into = 'value'; },
+        v: () => { inline = false; h.collecting = c !== null; },
         // The phonetic hints of East Asian text are none of its letters.
-        t: () => { if (c && hints === 0) into = 'inline'; },
+        t: () => { if (c && hints === 0) { inline = true; h.collecting = true; } },
         rPh: () => { hints++; },
         f: () => { if (c) c.formula = true; },
       }, {
-        v: () => { into = null; },
-        t: () => { into = null; },
+        v: () => { h.collecting = false; },
+        t: () => { h.collecting = false; },
         rPh: () => { hints--; },
         c: () => {
           const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
@@ -352,13 +381,14 @@ async function xlsxBook(members, progress) {
             cells[c.column] = made;
           }
           c = null;
+          h.collecting = false;
           if (firstValue && full) h.stop = true;
         },
         row: () => {
           if (!firstValue && onRow({ number, cells, hidden }) === false) h.stop = true;
           cells = null;
         },
-      }, (t) => { if (c && into) c[into] += t; });
+      }, (t) => { if (inline) c.inline += t; else c.value += t; });
       if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
       return full;
   };
@@ -381,11 +411,9 @@ function durationDays(text) {
   return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
 }
 
-// A cell of a table, from its raw attributes and its paragraphs' text.
+// A cell of a table, from its attributes and its paragraphs' text.
 function odsCell(a, text, number, column) {
-  const type = a['value-type'] ?? null;
-  const formula = a.formula ?? null;
-  const value = a.value ?? null;
+  const { type, formula, value } = a;
   if (formula && /^of:=(TRUE|FALSE)\(\)$/i.test(formula)) {
     return cell(column, number, text, 'boolean', /TRUE/i.test(formula) ? 'IGAZ' : 'HAMIS', true);
   }
@@ -396,16 +424,16 @@ function odsCell(a, text, number, column) {
     case 'percentage':
       return cell(column, number, value, 'percentage', percentText(value), Boolean(formula));
     case 'date': {
-      const date = (a['date-value'] ?? '') || '';
+      const date = a.date || '';
       return cell(column, number, date, 'date',
         hungarianDate(new Date(date.length === 10 ? date + 'T00:00:00Z' : date + 'Z')), Boolean(formula));
     }
     case 'time': {
-      const time = (a['time-value'] ?? null);
+      const time = a.time;
       return cell(column, number, time, 'time', hungarianTime(durationDays(time)), Boolean(formula));
     }
     case 'boolean': {
-      const truth = (a['boolean-value'] ?? null);
+      const truth = a.truth;
       return cell(column, number, truth, 'boolean', BOOLEAN(truth), Boolean(formula));
     }
     default:
@@ -424,9 +452,14 @@ function odsCell(a, text, number, column) {
 async function odsBook(members, progress) {
   let activeName = null;
   let inActive = false;
-  await readXml(members, 'settings.xml', handler({
-    'config-item': (raw) => { inActive = attribute(raw, 'name') === 'ActiveTable'; if (inActive) activeName = ''; },
-  }, { 'config-item': () => { inActive = false; } }, (t) => { if (inActive) activeName += t; }), progress);
+  const settings = handler({
+    'config-item': (tag) => {
+      inActive = tag.get('name') === 'ActiveTable';
+      if (inActive) activeName = '';
+      settings.collecting = inActive;
+    },
+  }, { 'config-item': () => { inActive = false; settings.collecting = false; } }, (t) => { activeName += t; });
+  await readXml(members, 'settings.xml', settings, progress);
 
   // One pass over content.xml: the tables' names and whether they hold
   // cells; the rows of the wanted one (by index, or by name) into onRow.
@@ -446,32 +479,41 @@ async function odsBook(members, progress) {
     let inNote = 0; // depth of cell comments
     let hiddenRow = false; // hidden or filtered out in the sheet
     const h = handler({
-      table: (raw) => {
+      table: (tag) => {
         depth++;
         if (depth > 1) return;
-        current = { name: attribute(raw, 'name') || '', full: false };
+        current = { name: tag.get('name') || '', full: false };
         tables.push(current);
         reading = typeof wanted === 'number' ? tables.length - 1 === wanted : current.name === wanted;
         number = 1;
       },
-      'table-row': (raw) => {
+      'table-row': (tag) => {
         if (depth !== 1) return;
-        const a = attributes(raw);
-        repeated = Number(a['number-rows-repeated']) || 1;
-        hiddenRow = a.visibility === 'collapse' || a.visibility === 'filter';
+        const [rows, visibility] = tag.read(ODS_ROW);
+        repeated = Number(rows) || 1;
+        hiddenRow = visibility === 'collapse' || visibility === 'filter';
         cells = [];
         pendingEmpty = 0;
       },
-      'table-cell': (raw) => { if (depth === 1) { cellRaw = attributes(raw); paragraphs = []; } },
-      'covered-table-cell': (raw) => { if (depth === 1) { cellRaw = attributes(raw); paragraphs = []; } },
+      'table-cell': (tag) => openCell(tag),
+      'covered-table-cell': (tag) => openCell(tag),
       // A comment on a cell holds paragraphs of its own: none of the cell's.
       annotation: () => { if (paragraphs) inNote++; },
-      p: () => { if (paragraphs && inNote === 0) paragraph = ''; },
-      s: (raw) => { if (paragraph !== null) paragraph += ' '.repeat(Number(attribute(raw, 'c')) || 1); },
+      p: () => {
+        if (paragraphs && inNote === 0) {
+          paragraph = '';
+          h.collecting = true;
+        }
+      },
+      s: (tag) => { if (paragraph !== null) paragraph += ' '.repeat(Number(tag.get('c')) || 1); },
       tab: () => { if (paragraph !== null) paragraph += '\t'; },
       'line-break': () => { if (paragraph !== null) paragraph += '\n'; },
     }, {
-      p: () => { if (paragraphs && paragraph !== null) paragraphs.push(paragraph); paragraph = null; },
+      p: () => {
+        if (paragraphs && paragraph !== null) paragraphs.push(paragraph);
+        paragraph = null;
+        h.collecting = false;
+      },
       annotation: () => { if (paragraphs) inNote--; },
       'table-cell': () => closeCell(),
       'covered-table-cell': () => closeCell(),
@@ -485,7 +527,7 @@ async function odsBook(members, progress) {
             }
             for (let k = 0; k < repeated && !h.stop; k++) {
               const row = { number: number + k, hidden: hiddenRow,
-                cells: k === 0 ? cells : cells.map((c, i) => ({ ...c, ref: columnName(i) + (number + k) })) };
+                cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) };
               if (onRow(row) === false) h.stop = true;
             }
           }
@@ -494,11 +536,17 @@ async function odsBook(members, progress) {
         cells = null;
       },
       table: () => { depth--; },
-    }, (t) => { if (paragraph !== null) paragraph += t; });
+    }, (t) => { paragraph += t; });
+    function openCell(tag) {
+      if (depth !== 1) return;
+      const [type, formula, value, date, time, truth, columns] = tag.read(ODS_CELL);
+      cellRaw = { type, formula, value, date, time, truth, columns };
+      paragraphs = [];
+    }
     function closeCell() {
       if (depth !== 1 || cellRaw === null) return;
       const made = odsCell(cellRaw, paragraphs.join(' '), number, cells.length + pendingEmpty);
-      times = Number(cellRaw['number-columns-repeated']) || 1;
+      times = Number(cellRaw.columns) || 1;
       cellRaw = null;
       paragraphs = null;
       if (made.kind === 'empty') {
@@ -515,7 +563,7 @@ async function odsBook(members, progress) {
       }
       for (; pendingEmpty > 0; pendingEmpty--) cells.push(cell(cells.length, number, ''));
       cells.push(made);
-      for (let i = 1; i < times; i++) cells.push({ ...made, ref: columnName(cells.length) + number });
+      for (let i = 1; i < times; i++) cells.push(made.moved(cells.length, number));
     }
     if (!await readXml(members, 'content.xml', h, progress)) throw broken('a munkafüzetből hiányzik a tartalma');
     return tables;

@@ -1,10 +1,15 @@
-// A reader of the little XML that workbooks hold, fed the text in pieces as
-// it is inflated, so that a sheet is never held whole. It calls the
-// handler's open(name, attributes, empty), close(name) and text(text) with
-// local names (no prefix); attributes is the tag's raw text, read with
-// attribute(). Only the five entities of XML and character references are
-// decoded: no other entity is expanded, and nothing is ever fetched.
-// Comments, processing instructions and the document type are skipped.
+// A reader of the little XML that workbooks hold, fed the UTF-8 bytes in
+// pieces as they are inflated, so that a sheet is never held whole. The
+// handler names the elements it wants, by local name (no prefix):
+// opens[name](tag) is called when one opens, with the tag's attributes
+// readable through tag.get() and tag.read(), and closes[name]() when it
+// closes. Text goes to text(t) while the handler's collecting is true;
+// other text is never decoded. The markup is read as bytes, and only the
+// text and attributes asked for become strings, which is why a sheet of
+// millions of cells reads in seconds. Only the five entities of XML and
+// character references are decoded: no other entity is expanded, and
+// nothing is ever fetched. Comments, processing instructions and the
+// document type are skipped.
 'use strict';
 const VizsgaXml = (() => {
 
@@ -20,100 +25,240 @@ function decode(text) {
   });
 }
 
-// The attributes of a tag's raw text, by local name (no prefix), decoded.
-function attributes(raw) {
-  const found = {};
-  const n = raw.length;
-  let i = 0;
-  for (;;) {
-    while (i < n && raw.charCodeAt(i) <= 0x20) i++;
-    const from = i;
-    while (i < n && raw.charCodeAt(i) !== 0x3D && raw.charCodeAt(i) > 0x20) i++;
-    if (i >= n || from === i) return found;
-    let name = raw.slice(from, i);
-    const colon = name.indexOf(':');
-    if (colon >= 0) name = name.slice(colon + 1);
-    while (i < n && raw.charCodeAt(i) !== 0x3D) i++;
-    i++;
-    while (i < n && raw.charCodeAt(i) <= 0x20) i++;
-    const quote = raw.charCodeAt(i);
-    if (quote !== 0x22 && quote !== 0x27) return found;
-    const end = raw.indexOf(quote === 0x22 ? '"' : "'", i + 1);
-    if (end < 0) return found;
-    found[name] = decode(raw.slice(i + 1, end));
-    i = end + 1;
+const LT = 0x3C;
+const GT = 0x3E;
+const SLASH = 0x2F;
+const COLON = 0x3A;
+const EQUALS = 0x3D;
+const DOUBLE = 0x22;
+const SINGLE = 0x27;
+const AMP = 0x26;
+const SEMICOLON = 0x3B;
+
+const isSpace = (c) => c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D;
+const isNameEnd = (c) => isSpace(c) || c === GT || c === SLASH;
+
+const utf8 = new TextDecoder('utf-8');
+const encoder = new TextEncoder();
+// Strings of one and of two ASCII characters, each made once: most values
+// of a sheet (numbers, types, styles) are that short.
+const ONE = Array.from({ length: 128 }, (_, c) => String.fromCharCode(c));
+const TWO = new Array(128 * 128).fill(null);
+
+// The text of bytes from..to, its entities decoded. A short one in ASCII,
+// as numbers are, is made without the decoder, whose every call costs
+// more than such a text.
+function valueOf(b, from, to) {
+  const length = to - from;
+  if (length === 1) {
+    const c = b[from];
+    if (c < 0x80 && c !== AMP) return ONE[c];
+  } else if (length === 2) {
+    const c = b[from];
+    const d = b[from + 1];
+    if (c < 0x80 && d < 0x80 && c !== AMP && d !== AMP) {
+      const key = (c << 7) | d;
+      return TWO[key] ?? (TWO[key] = ONE[c] + ONE[d]);
+    }
+  }
+  if (length <= 32) {
+    let text = '';
+    let i = from;
+    for (; i < to; i++) {
+      const c = b[i];
+      if (c >= 0x80 || c === AMP) break;
+      text += ONE[c];
+    }
+    if (i === to) return text;
+  }
+  return decode(utf8.decode(b.subarray(from, to)));
+}
+
+function equal(b, from, to, bytes) {
+  if (to - from !== bytes.length) return false;
+  for (let i = 0; i < bytes.length; i++) {
+    if (b[from + i] !== bytes[i]) return false;
+  }
+  return true;
+}
+
+// Where these bytes next stand in b at or after from, or -1.
+function find(b, bytes, from) {
+  for (let at = b.indexOf(bytes[0], from); at >= 0; at = b.indexOf(bytes[0], at + 1)) {
+    if (at + bytes.length > b.length) return -1;
+    if (equal(b, at, at + bytes.length, bytes)) return at;
+  }
+  return -1;
+}
+
+const COMMENT = encoder.encode('<!--');
+const COMMENT_END = encoder.encode('-->');
+const CDATA = encoder.encode('<![CDATA[');
+const CDATA_END = encoder.encode(']]>');
+const PI_END = encoder.encode('?>');
+
+// The attributes of the tag in hand: the bytes between its name and its
+// end, read only when asked for. Of two attributes with one local name
+// (office:value-type and calcext:value-type), the later one counts.
+class Tag {
+  constructor() {
+    this.b = null;
+    this.from = 0;
+    this.to = 0;
+  }
+
+  // The values of the attributes that names lists (made by names()), in
+  // its order, decoded, null for those the tag lacks: an array that the
+  // next tag's reading fills again.
+  read(names) {
+    const b = this.b;
+    const n = this.to;
+    const { bytes, values } = names;
+    values.fill(null);
+    let i = this.from;
+    for (;;) {
+      while (i < n && b[i] <= 0x20) i++;
+      const from = i;
+      let local = i;
+      for (; i < n; i++) {
+        const c = b[i];
+        if (c === EQUALS || c <= 0x20) break;
+        if (c === COLON) local = i + 1;
+      }
+      const nameEnd = i;
+      while (i < n && b[i] <= 0x20) i++;
+      if (i >= n || b[i] !== EQUALS || from === nameEnd) return values;
+      i++;
+      while (i < n && b[i] <= 0x20) i++;
+      const quote = b[i];
+      if (quote !== DOUBLE && quote !== SINGLE) return values;
+      const end = b.indexOf(quote, i + 1);
+      if (end < 0 || end >= n) return values;
+      for (let k = 0; k < bytes.length; k++) {
+        if (bytes[k].length === nameEnd - local && equal(b, local, nameEnd, bytes[k])) {
+          values[k] = valueOf(b, i + 1, end);
+          break;
+        }
+      }
+      i = end + 1;
+    }
+  }
+
+  // The value of the attribute of this local name, decoded, or null.
+  get(name) {
+    let one = single.get(name);
+    if (one === undefined) single.set(name, one = names(name));
+    return this.read(one)[0];
   }
 }
 
-// The value of the attribute of this local name in a tag's raw text, or
-// null.
-function attribute(raw, local) {
-  const value = attributes(raw)[local];
-  return value === undefined ? null : value;
+// Attribute names to read from tags, by local name (no prefix).
+function names(...list) {
+  return { bytes: list.map((name) => encoder.encode(name)), values: list.map(() => null) };
 }
+const single = new Map();
 
-const localName = (qualified) => {
-  const colon = qualified.indexOf(':');
-  return colon < 0 ? qualified : qualified.slice(colon + 1);
-};
+// The most that a tag, a comment or a CDATA section may hold while the
+// reader waits for its end: no workbook's XML comes near it, and a file
+// made to hold one tag for ever is refused rather than gathered.
+const PENDING_LIMIT = 4 * 1024 * 1024;
+
+const SLOTS = 64;
 
 class Reader {
+  // handler: { opens, closes, text, collecting }; fail makes the error
+  // for XML that is not well formed.
   constructor(handler, fail) {
     this.handler = handler;
-    this.fail = fail; // makes the error for XML that is not well formed
-    this.rest = '';
+    this.fail = fail;
+    this.rest = new Uint8Array(0);
+    this.tag = new Tag();
+    // The wanted names in a table by a hash of their bytes; those that
+    // share a slot, in a chain.
+    this.slots = new Array(SLOTS).fill(null);
+    const opens = handler.opens || {};
+    const closes = handler.closes || {};
+    for (const name of new Set([...Object.keys(opens), ...Object.keys(closes)])) {
+      const bytes = encoder.encode(name);
+      let h = 0;
+      for (const c of bytes) h = (h * 31 + c) | 0;
+      const slot = h & (SLOTS - 1);
+      this.slots[slot] = { bytes, open: opens[name] || null, close: closes[name] || null, next: this.slots[slot] };
+    }
   }
 
-  // The end of a tag that begins at from: the '>' outside quotes.
-  static tagEnd(s, from) {
-    let quote = 0;
-    for (let i = from; i < s.length; i++) {
-      const c = s.charCodeAt(i);
-      if (quote) {
-        if (c === quote) quote = 0;
-      } else if (c === 0x3E) {
-        return i;
-      } else if (c === 0x22 || c === 0x27) {
-        quote = c;
-      }
+  // The wanted element whose local name's bytes stand in b from..to, with
+  // this hash, or null.
+  entry(h, b, from, to) {
+    for (let entry = this.slots[h & (SLOTS - 1)]; entry !== null; entry = entry.next) {
+      if (equal(b, from, to, entry.bytes)) return entry;
     }
-    return -1;
+    return null;
+  }
+
+  text(b, from, to) {
+    if (to > from && this.handler.collecting) this.handler.text(valueOf(b, from, to));
   }
 
   push(chunk) {
-    const s = this.rest + chunk;
-    const h = this.handler;
+    // A plain view of the bytes, whatever kind of array brought them.
+    let b = new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length);
+    if (this.rest.length) {
+      b = new Uint8Array(this.rest.length + chunk.length);
+      b.set(this.rest);
+      b.set(chunk, this.rest.length);
+    }
+    const n = b.length;
+    const tag = this.tag;
+    tag.b = b;
     let at = 0;
     for (;;) {
-      const lt = s.indexOf('<', at);
+      const lt = b.indexOf(LT, at);
       if (lt < 0) break;
-      if (lt > at) h.text(decode(s.slice(at, lt)));
+      this.text(b, at, lt);
       at = lt;
-      const next = s.charCodeAt(lt + 1);
+      const next = lt + 1 < n ? b[lt + 1] : -1;
       let end;
-      if (next === 0x2F) { // </name>
-        end = s.indexOf('>', lt + 2);
+      if (next === SLASH) { // </name>
+        end = b.indexOf(GT, lt + 2);
         if (end < 0) break;
-        h.close(localName(s.slice(lt + 2, end).trim()));
+        let h = 0;
+        let local = lt + 2;
+        let i = local;
+        for (; i < end; i++) {
+          const c = b[i];
+          if (isSpace(c)) break;
+          if (c === COLON) {
+            h = 0;
+            local = i + 1;
+          } else {
+            h = (h * 31 + c) | 0;
+          }
+        }
         at = end + 1;
+        const entry = this.entry(h, b, local, i);
+        if (entry !== null && entry.close !== null) entry.close();
       } else if (next === 0x21) { // <!-- -->, <![CDATA[ ]]> or <!DOCTYPE …>
-        if (s.startsWith('<!--', lt)) {
-          end = s.indexOf('-->', lt + 4);
+        if (lt + COMMENT.length > n) break;
+        if (equal(b, lt, lt + COMMENT.length, COMMENT)) {
+          end = find(b, COMMENT_END, lt + 4);
           if (end < 0) break;
           at = end + 3;
-        } else if (s.startsWith('<![CDATA[', lt)) {
-          end = s.indexOf(']]>', lt + 9);
+        } else if (lt + CDATA.length > n) {
+          break; // too little to tell a CDATA section from the document type
+        } else if (equal(b, lt, lt + CDATA.length, CDATA)) {
+          end = find(b, CDATA_END, lt + 9);
           if (end < 0) break;
-          h.text(s.slice(lt + 9, end));
+          if (this.handler.collecting) this.handler.text(utf8.decode(b.subarray(lt + 9, end)));
           at = end + 3;
         } else {
           // The document type, with its internal subset in brackets.
-          const bracket = s.indexOf('[', lt);
-          const gt = s.indexOf('>', lt);
-          if (gt < 0 || lt + 9 > s.length) break;
+          const bracket = b.indexOf(0x5B, lt);
+          const gt = b.indexOf(GT, lt);
+          if (gt < 0) break;
           if (bracket >= 0 && bracket < gt) {
-            const close = s.indexOf(']', bracket);
-            end = close < 0 ? -1 : s.indexOf('>', close);
+            const close = b.indexOf(0x5D, bracket);
+            end = close < 0 ? -1 : b.indexOf(GT, close);
           } else {
             end = gt;
           }
@@ -121,45 +266,77 @@ class Reader {
           at = end + 1;
         }
       } else if (next === 0x3F) { // <? ?>
-        end = s.indexOf('?>', lt + 2);
+        end = find(b, PI_END, lt + 2);
         if (end < 0) break;
         at = end + 2;
-      } else if (Number.isNaN(next)) {
+      } else if (next < 0) {
         break; // the piece ends after '<'
       } else {
-        end = Reader.tagEnd(s, lt + 1);
-        if (end < 0) break;
-        const empty = s.charCodeAt(end - 1) === 0x2F;
-        const stop = empty ? end - 1 : end;
-        let space = lt + 1;
-        while (space < stop) {
-          const c = s.charCodeAt(space);
-          if (c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
-          space++;
+        // The name, its hash, and the tag's end: the '>' outside quotes.
+        let h = 0;
+        let local = lt + 1;
+        let i = local;
+        for (; i < n; i++) {
+          const c = b[i];
+          if (isNameEnd(c)) break;
+          if (c === COLON) {
+            h = 0;
+            local = i + 1;
+          } else {
+            h = (h * 31 + c) | 0;
+          }
         }
-        const name = localName(s.slice(lt + 1, space));
-        h.open(name, space < stop ? s.slice(space, stop) : '', empty);
-        if (empty) h.close(name);
+        const nameEnd = i;
+        let quote = 0;
+        end = -1;
+        for (; i < n; i++) {
+          const c = b[i];
+          if (quote) {
+            if (c === quote) quote = 0;
+          } else if (c === GT) {
+            end = i;
+            break;
+          } else if (c === DOUBLE || c === SINGLE) {
+            quote = c;
+          }
+        }
+        if (end < 0) break;
         at = end + 1;
+        const entry = this.entry(h, b, local, nameEnd);
+        if (entry === null) continue;
+        const empty = b[end - 1] === SLASH;
+        if (entry.open !== null) {
+          tag.from = nameEnd;
+          tag.to = empty ? end - 1 : end;
+          entry.open(tag);
+        }
+        if (empty && entry.close !== null) entry.close();
       }
     }
     // What is left may be cut in the middle: of a tag, or of a text whose
     // end the next piece brings.
-    if (at < s.length && s.indexOf('<', at) < 0) {
-      // Text up to its last complete entity goes now; a long text is not
-      // held back.
-      const amp = s.lastIndexOf('&');
-      const cut = amp >= at && s.indexOf(';', amp) < 0 ? amp : s.length;
-      if (cut > at) h.text(decode(s.slice(at, cut)));
+    if (at < n && b.indexOf(LT, at) < 0) {
+      // Text goes now up to its last complete entity and character; a long
+      // text is not held back.
+      const amp = b.lastIndexOf(AMP);
+      let cut = amp >= at && b.indexOf(SEMICOLON, amp) < 0 ? amp : n;
+      if (cut === n) {
+        let lead = n - 1;
+        while (lead > at && n - lead < 4 && (b[lead] & 0xC0) === 0x80) lead--;
+        const size = b[lead] >= 0xF0 ? 4 : b[lead] >= 0xE0 ? 3 : b[lead] >= 0xC0 ? 2 : 1;
+        if (lead + size > n) cut = lead;
+      }
+      this.text(b, at, cut);
       at = cut;
     }
-    this.rest = s.slice(at);
+    this.rest = b.slice(at);
+    if (this.rest.length > PENDING_LIMIT) throw this.fail();
   }
 
   end() {
-    if (this.rest.trim() !== '') throw this.fail();
+    if (this.rest.some((c) => !isSpace(c))) throw this.fail();
   }
 }
 
-return { Reader, attribute, attributes, decode };
+return { Reader, names, decode };
 })();

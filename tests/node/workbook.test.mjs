@@ -90,34 +90,51 @@ test('the sheet that the workbook opens on, and the others that hold cells', asy
 });
 
 test('the XML reader gives the same events however the text is cut', () => {
-  const { Reader, attribute } = xmlReader;
+  const { Reader } = xmlReader;
+  // Aa and BB have one hash: each is still told from the other.
   const xml = '<?xml version="1.0"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM "http://127.0.0.1:9/e">]><!-- a > b -->' +
-    '<x:sheet a="1 &gt; 0" b=\'q"t\'><row r="2"><c r="B2"><v>4&amp;2</v></c><c r="C2"/>' +
-    '<is><t>&#x151;r&#336;s &e;</t></is><![CDATA[<raw>]]></row></x:sheet>';
+    '<x:sheet a="1 &gt; 0" b=\'q"t\'><row r="2" x:r="3"><c r="B2"><v>4&amp;2</v></c><c r="C2"/><skip>no</skip>' +
+    '<is><t>&#x151;r&#336;s &e; – Őri 🙂</t></is><![CDATA[<raw>]]><Aa/><BB></BB ></row></x:sheet>';
+  const names = ['sheet', 'row', 'c', 'v', 'is', 't', 'Aa', 'BB'];
   const events = (pieces) => {
     const got = [];
-    const reader = new Reader({
-      open: (name, raw, empty) => got.push(['open', name, attribute(raw, 'r') ?? attribute(raw, 'a'), empty]),
-      close: (name) => got.push(['close', name]),
+    const opens = {};
+    const closes = {};
+    for (const name of names) {
+      opens[name] = (tag) => {
+        const [r, a] = tag.read(xmlReader.names('r', 'a'));
+        got.push(['open', name, r ?? a, tag.get('b')]);
+      };
+      closes[name] = () => got.push(['close', name]);
+    }
+    const handler = {
+      opens, closes, collecting: true,
       text: (t) => {
         if (got.length && got.at(-1)[0] === 'text') got.at(-1)[1] += t;
         else got.push(['text', t]);
       },
-    }, () => new Error('not well formed'));
+    };
+    const reader = new Reader(handler, () => new Error('not well formed'));
     for (const piece of pieces) reader.push(piece);
     reader.end();
     return got.filter((e) => e[0] !== 'text' || e[1].trim() !== '');
   };
-  const whole = events([xml]);
-  assert.deepEqual(whole.slice(0, 2), [['open', 'sheet', '1 > 0', false], ['open', 'row', '2', false]]);
+  const bytes = new TextEncoder().encode(xml);
+  const whole = events([bytes]);
+  assert.deepEqual(whole.slice(0, 2), [['open', 'sheet', '1 > 0', 'q"t'], ['open', 'row', '3', null]],
+    'attributes by local name, the later of two');
   assert.deepEqual(whole.find((e) => e[0] === 'text'), ['text', '4&2']);
-  assert.ok(whole.some((e) => e[0] === 'text' && e[1] === 'őrŐs &e;'), 'no entity but the five and references');
+  assert.ok(whole.some((e) => e[0] === 'text' && e[1] === 'őrŐs &e; – Őri 🙂'), 'no entity but the five and references');
   assert.ok(whole.some((e) => e[0] === 'text' && e[1] === '<raw>'), 'CDATA as text');
-  assert.deepEqual(whole.filter((e) => e[1] === 'c' && e[0] === 'open').map((e) => e[3]), [false, true]);
-  for (let cut = 1; cut < xml.length; cut++) {
-    assert.deepEqual(events([xml.slice(0, cut), xml.slice(cut)]), whole, `cut at ${cut}`);
+  assert.deepEqual(whole.filter((e) => e[1] === 'c').map((e) => e[0]), ['open', 'close', 'open', 'close']);
+  assert.ok(!whole.some((e) => e[1] === 'skip'), 'an element not asked for is not reported');
+  assert.deepEqual(whole.slice(-6).map((e) => e.slice(0, 2)),
+    [['open', 'Aa'], ['close', 'Aa'], ['open', 'BB'], ['close', 'BB'], ['close', 'row'], ['close', 'sheet']]);
+  // Cut anywhere, in a character's bytes too.
+  for (let cut = 1; cut < bytes.length; cut++) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
   }
-  assert.throws(() => events(['<a><b']), /not well formed/);
+  assert.throws(() => events([new TextEncoder().encode('<a><b')]), /not well formed/);
 });
 
 test('number formats: dates, times and percentages are told from numbers', () => {
