@@ -411,6 +411,9 @@ function durationDays(text) {
   return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
 }
 
+// The types of cells whose value an attribute holds.
+const VALUE_TYPES = new Set(['float', 'currency', 'percentage', 'date', 'time', 'boolean']);
+
 // A cell of a table, from its attributes and its paragraphs' text.
 function odsCell(a, text, number, column) {
   const { type, formula, value } = a;
@@ -541,11 +544,13 @@ async function odsBook(members, progress) {
       if (depth !== 1) return;
       const [type, formula, value, date, time, truth, columns] = tag.read(ODS_CELL);
       cellRaw = { type, formula, value, date, time, truth, columns };
-      paragraphs = [];
+      // A cell of a type is taken by its value: its text is not read.
+      paragraphs = VALUE_TYPES.has(type) ? null : [];
     }
     function closeCell() {
       if (depth !== 1 || cellRaw === null) return;
-      const made = odsCell(cellRaw, paragraphs.join(' '), number, cells.length + pendingEmpty);
+      const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number,
+        cells.length + pendingEmpty);
       times = Number(cellRaw.columns) || 1;
       cellRaw = null;
       paragraphs = null;
