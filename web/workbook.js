@@ -14,7 +14,7 @@ const { Reader, names } = VizsgaXml;
 
 // The attributes read from the rows and cells of sheets.
 const ROW = names('r', 'hidden');
-const CELL = names('r', 't', 's');
+const CELL = names(['r', (b, from, to) => columnOf(b, from, to)], 't', 's');
 const ODS_ROW = names('number-rows-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
   'number-columns-repeated');
@@ -30,17 +30,18 @@ function isOldOffice(bytes) {
   return bytes[0] === 0xD0 && bytes[1] === 0xCF && bytes[2] === 0x11 && bytes[3] === 0xE0;
 }
 
-// The column of a cell's reference (B2: 1), from its letters; without
-// letters, the one given. Past the last column it is counted no further.
-function columnOf(ref, otherwise) {
+// The column of a cell's reference (B2: 1), from the letters of its bytes
+// from..to; without letters, -1. Past the last column it is counted no
+// further.
+function columnOf(b, from, to) {
   let index = 0;
-  let i = 0;
-  for (; i < ref.length && index <= MAX_COLUMNS; i++) {
-    const c = ref.charCodeAt(i);
+  let i = from;
+  for (; i < to && index <= MAX_COLUMNS; i++) {
+    const c = b[i];
     if (c < 0x41 || c > 0x5A) break;
     index = index * 26 + (c - 0x40);
   }
-  return i === 0 ? otherwise : index - 1;
+  return i === from ? -1 : index - 1;
 }
 
 // Spreadsheets: a zip of XML files.
@@ -343,7 +344,9 @@ async function xlsxBook(members, progress) {
       let hidden = false; // the row is hidden in the sheet
       const h = handler({
         row: (tag) => {
-          const [r, hiddenValue] = tag.read(ROW);
+          const values = tag.read(ROW);
+          const r = values[0];
+          const hiddenValue = values[1];
           number = Number(r) || nextRow;
           hidden = hiddenValue === '1' || hiddenValue === 'true';
           if (number > MAX_ROWS) {
@@ -355,10 +358,13 @@ async function xlsxBook(members, progress) {
           nextColumn = 0;
         },
         c: (tag) => {
-          const [ref, type, style] = tag.read(CELL);
-          const column = ref ? columnOf(ref, nextColumn) : nextColumn;
+          // By index: destructuring an array costs some engines an iterator.
+          const values = tag.read(CELL);
+          const type = values[1];
+          const style = values[2];
+          const column = values[0] === null || values[0] < 0 ? nextColumn : values[0];
           if (column >= MAX_COLUMNS) {
-            throw broken(`a munkalap egy cellája (${ref}) az utolsó oszlopon (XFD) túl áll, ahol egy ` +
+            throw broken(`a munkalap egy cellája (${tag.get('r')}) az utolsó oszlopon (XFD) túl áll, ahol egy ` +
               'munkalapnak már nincs oszlopa');
           }
           nextColumn = column + 1;
@@ -492,7 +498,9 @@ async function odsBook(members, progress) {
       },
       'table-row': (tag) => {
         if (depth !== 1) return;
-        const [rows, visibility] = tag.read(ODS_ROW);
+        const values = tag.read(ODS_ROW);
+        const rows = values[0];
+        const visibility = values[1];
         repeated = Number(rows) || 1;
         hiddenRow = visibility === 'collapse' || visibility === 'filter';
         cells = [];
@@ -542,8 +550,9 @@ async function odsBook(members, progress) {
     }, (t) => { paragraph += t; });
     function openCell(tag) {
       if (depth !== 1) return;
-      const [type, formula, value, date, time, truth, columns] = tag.read(ODS_CELL);
-      cellRaw = { type, formula, value, date, time, truth, columns };
+      const v = tag.read(ODS_CELL);
+      const type = v[0];
+      cellRaw = { type, formula: v[1], value: v[2], date: v[3], time: v[4], truth: v[5], columns: v[6] };
       // A cell of a type is taken by its value: its text is not read.
       paragraphs = VALUE_TYPES.has(type) ? null : [];
     }

@@ -40,36 +40,39 @@ const isNameEnd = (c) => isSpace(c) || c === GT || c === SLASH;
 
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
-// Strings of one and of two ASCII characters, each made once: most values
-// of a sheet (numbers, types, styles) are that short.
-const ONE = Array.from({ length: 128 }, (_, c) => String.fromCharCode(c));
-const TWO = new Array(128 * 128).fill(null);
+// Short ASCII values (numbers, types, styles: most values of a sheet) are
+// each made once and then found again by their bytes, packed into a
+// number: no two values of up to seven such bytes pack alike. A string
+// found again is also one whose hash the engine knows, which makes
+// comparing and looking it up cheap.
+const SHORT = 7;
+const CACHE_SLOTS = 4096;
+const cachedKeys = new Float64Array(CACHE_SLOTS).fill(-1);
+const cachedTexts = new Array(CACHE_SLOTS).fill('');
 
-// The text of bytes from..to, its entities decoded. A short one in ASCII,
-// as numbers are, is made without the decoder, whose every call costs
-// more than such a text.
+// The text of bytes from..to, its entities decoded. A short one in ASCII
+// is made without the decoder, whose every call costs more than such a
+// text.
 function valueOf(b, from, to) {
-  const length = to - from;
-  if (length === 1) {
-    const c = b[from];
-    if (c < 0x80 && c !== AMP) return ONE[c];
-  } else if (length === 2) {
-    const c = b[from];
-    const d = b[from + 1];
-    if (c < 0x80 && d < 0x80 && c !== AMP && d !== AMP) {
-      const key = (c << 7) | d;
-      return TWO[key] ?? (TWO[key] = ONE[c] + ONE[d]);
-    }
-  }
-  if (length <= 32) {
-    let text = '';
+  if (to - from <= SHORT) {
+    let key = to - from; // "0" and "\0\0" apart
+    let h = 0;
     let i = from;
     for (; i < to; i++) {
       const c = b[i];
       if (c >= 0x80 || c === AMP) break;
-      text += ONE[c];
+      key = key * 128 + c;
+      h = (h * 31 + c) | 0;
     }
-    if (i === to) return text;
+    if (i === to) {
+      const slot = (h ^ (h >>> 12)) & (CACHE_SLOTS - 1);
+      if (cachedKeys[slot] === key) return cachedTexts[slot];
+      let text = '';
+      for (let k = from; k < to; k++) text += String.fromCharCode(b[k]);
+      cachedKeys[slot] = key;
+      cachedTexts[slot] = text;
+      return text;
+    }
   }
   return decode(utf8.decode(b.subarray(from, to)));
 }
@@ -80,6 +83,13 @@ function equal(b, from, to, bytes) {
     if (b[from + i] !== bytes[i]) return false;
   }
   return true;
+}
+
+function holds(b, from, to, byte) {
+  for (let i = from; i < to; i++) {
+    if (b[i] === byte) return true;
+  }
+  return false;
 }
 
 // Where these bytes next stand in b at or after from, or -1.
@@ -113,17 +123,27 @@ class Tag {
   read(names) {
     const b = this.b;
     const n = this.to;
-    const { bytes, values } = names;
-    values.fill(null);
+    const bytes = names.bytes;
+    const hashes = names.hashes;
+    const converts = names.converts;
+    const values = names.values;
+    const count = values.length;
+    for (let k = 0; k < count; k++) values[k] = null;
     let i = this.from;
     for (;;) {
       while (i < n && b[i] <= 0x20) i++;
       const from = i;
       let local = i;
+      let h = 0;
       for (; i < n; i++) {
         const c = b[i];
         if (c === EQUALS || c <= 0x20) break;
-        if (c === COLON) local = i + 1;
+        if (c === COLON) {
+          local = i + 1;
+          h = 0;
+        } else {
+          h = (h * 31 + c) | 0;
+        }
       }
       const nameEnd = i;
       while (i < n && b[i] <= 0x20) i++;
@@ -132,11 +152,22 @@ class Tag {
       while (i < n && b[i] <= 0x20) i++;
       const quote = b[i];
       if (quote !== DOUBLE && quote !== SINGLE) return values;
-      const end = b.indexOf(quote, i + 1);
-      if (end < 0 || end >= n) return values;
-      for (let k = 0; k < bytes.length; k++) {
-        if (bytes[k].length === nameEnd - local && equal(b, local, nameEnd, bytes[k])) {
-          values[k] = valueOf(b, i + 1, end);
+      // Short scans are plain loops: a call of indexOf costs more than the
+      // few bytes of a value.
+      let end = i + 1;
+      while (end < n && b[end] !== quote) end++;
+      if (end >= n) return values;
+      for (let k = 0; k < count; k++) {
+        if (hashes[k] === h && equal(b, local, nameEnd, bytes[k])) {
+          const convert = converts[k];
+          if (convert === null) {
+            values[k] = valueOf(b, i + 1, end);
+          } else if (holds(b, i + 1, end, AMP)) {
+            const decoded = encoder.encode(valueOf(b, i + 1, end));
+            values[k] = convert(decoded, 0, decoded.length);
+          } else {
+            values[k] = convert(b, i + 1, end);
+          }
           break;
         }
       }
@@ -152,9 +183,25 @@ class Tag {
   }
 }
 
-// Attribute names to read from tags, by local name (no prefix).
+// Attribute names to read from tags, by local name (no prefix). A name
+// may come as [name, convert]: its value is then convert(b, from, to) of
+// the value's bytes (its entities decoded), made without a string, as a
+// reference that is read for its column is.
 function names(...list) {
-  return { bytes: list.map((name) => encoder.encode(name)), values: list.map(() => null) };
+  const bytes = list.map((item) => encoder.encode(Array.isArray(item) ? item[0] : item));
+  return {
+    bytes,
+    hashes: bytes.map(hash),
+    converts: list.map((item) => (Array.isArray(item) ? item[1] : null)),
+    values: list.map(() => null),
+  };
+}
+
+// The hash of a name's bytes, as the reader reckons it while it reads them.
+function hash(bytes) {
+  let h = 0;
+  for (const c of bytes) h = (h * 31 + c) | 0;
+  return h;
 }
 const single = new Map();
 
@@ -180,9 +227,7 @@ class Reader {
     const closes = handler.closes || {};
     for (const name of new Set([...Object.keys(opens), ...Object.keys(closes)])) {
       const bytes = encoder.encode(name);
-      let h = 0;
-      for (const c of bytes) h = (h * 31 + c) | 0;
-      const slot = h & (SLOTS - 1);
+      const slot = hash(bytes) & (SLOTS - 1);
       this.slots[slot] = { bytes, open: opens[name] || null, close: closes[name] || null, next: this.slots[slot] };
     }
   }
@@ -213,21 +258,20 @@ class Reader {
     tag.b = b;
     let at = 0;
     for (;;) {
-      const lt = b.indexOf(LT, at);
-      if (lt < 0) break;
+      let lt = at;
+      while (lt < n && b[lt] !== LT) lt++;
+      if (lt === n) break;
       this.text(b, at, lt);
       at = lt;
       const next = lt + 1 < n ? b[lt + 1] : -1;
       let end;
       if (next === SLASH) { // </name>
-        end = b.indexOf(GT, lt + 2);
-        if (end < 0) break;
         let h = 0;
         let local = lt + 2;
         let i = local;
-        for (; i < end; i++) {
+        for (; i < n; i++) {
           const c = b[i];
-          if (isSpace(c)) break;
+          if (c === GT || isSpace(c)) break;
           if (c === COLON) {
             h = 0;
             local = i + 1;
@@ -235,6 +279,9 @@ class Reader {
             h = (h * 31 + c) | 0;
           }
         }
+        end = i;
+        while (end < n && b[end] !== GT) end++;
+        if (end === n) break;
         at = end + 1;
         const entry = this.entry(h, b, local, i);
         if (entry !== null && entry.close !== null) entry.close();
