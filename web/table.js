@@ -52,14 +52,32 @@ function hungarianNumber(value) {
 
 // A cell. Its reference and how it is shown are made only when a message
 // or the summary names it: most cells of a long sheet are never named.
+// What a record asks of it (its text trimmed, whether that is a whole
+// number, whether it is blank) is worked out once, as it is made.
 class Cell {
   constructor(column, row, text, kind, shown, formula) {
+    let trimmed = text;
+    let whole = false;
+    let blank = false;
+    if (kind === 'number') {
+      whole = wholeText(text);
+    } else if (kind === undefined || kind === 'text') {
+      trimmed = text.trim();
+      blank = trimmed === '';
+      if (kind === undefined) kind = blank ? 'empty' : 'text';
+      whole = !blank && wholeText(trimmed);
+    } else {
+      blank = kind === 'empty';
+    }
     this.column = column;
     this.row = row;
     this.text = text;
     this.kind = kind;
     this.display = shown; // null: the text, with a decimal comma in a number
     this.formula = formula;
+    this.trimmed = trimmed;
+    this.whole = whole;
+    this.blank = blank;
   }
 
   get ref() {
@@ -77,16 +95,28 @@ class Cell {
   }
 }
 
-function cell(column, row, text, kind = text.trim() === '' ? 'empty' : 'text', shown = null, formula = false) {
+function cell(column, row, text, kind = undefined, shown = null, formula = false) {
   return new Cell(column, row, text, kind, shown, formula);
 }
 
-function isWhole(c) {
-  return (c.kind === 'number' || c.kind === 'text') && WHOLE.test(c.text.trim());
+// Whether a text is a whole number in digits, with a sign or none.
+function wholeText(text) {
+  const n = text.length;
+  let i = 0;
+  if (n > 0) {
+    const c = text.charCodeAt(0);
+    if (c === 0x2B || c === 0x2D) i = 1;
+  }
+  if (i === n) return false;
+  for (; i < n; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) return false;
+  }
+  return true;
 }
-function isEmptyCell(c) {
-  return c.kind === 'empty' || (c.kind === 'text' && c.text.trim() === '');
-}
+
+const isWhole = (c) => c.whole;
+const isEmptyCell = (c) => c.blank;
 
 // What each kind of cell that no record can hold is, in a sentence.
 const WHAT = {
@@ -113,21 +143,26 @@ function typedError(c) {
 // cells among the numbers count as 0 up to the table's width (the columns
 // that its rows use), so an empty last cell does too.
 function record(row, width) {
-  const cells = row.cells.slice();
-  while (cells.length < width) cells.push(cell(cells.length, row.number, ''));
-  let last = cells.length - 1;
-  while (last >= 0 && isEmptyCell(cells[last])) last--;
+  const given = row.cells;
+  // Past the row's own cells, up to the width, each cell is empty.
+  const count = Math.max(given.length, width);
+  const at_ = (i) => (i < given.length ? given[i] : cell(i, row.number, ''));
+  let last = given.length - 1;
+  while (last >= 0 && given[last].blank) last--;
   for (let i = 0; i <= last; i++) {
-    if (WHAT[cells[i].kind] || cells[i].kind === 'noValue') return { error: typedError(cells[i]) };
+    const kind = given[i].kind;
+    if (kind !== 'text' && kind !== 'number' && kind !== 'empty') return { error: typedError(given[i]) };
   }
   const words = [];
   let at = 0;
-  for (; at <= last && !isWhole(cells[at]); at++) {
-    const c = cells[at];
+  for (; at <= last && !given[at].whole; at++) {
+    const c = given[at];
     if (c.kind === 'number') {
       return { error: { ref: c.ref, why: `a cellában „${c.shown}” áll, ami nem egész szám` } };
     }
-    for (const word of c.text.split(WHITESPACE).filter(Boolean)) {
+    if (c.blank) continue;
+    for (const word of c.text.split(WHITESPACE)) {
+      if (word === '') continue;
       if (DIGITS.test(word)) {
         return { error: { ref: c.ref, why: `a névben álló „${word}” csupa számjegy, ezt a program ` +
           'chipszámnak olvasná' } };
@@ -136,31 +171,33 @@ function record(row, width) {
     }
   }
   if (at > last) {
-    const first = cells.find((c) => !isEmptyCell(c));
+    const first = given.find((c) => !c.blank);
     return { error: { ref: first.ref, why: `a sorban „${first.shown}” után nem áll szám: a vizsgázók sorai ` +
       'között csak vizsgázó sora (név, chipszám és tíz feladatszám) állhat' } };
   }
-  const numbers = [];
-  const zeros = [];
+  const nameWords = words.length; // the numbers follow in the same list
+  let numbers = 0;
+  let zeros = null;
   let formulas = 0;
-  const chipCell = cells[at];
-  for (; at < cells.length; at++) {
-    const c = cells[at];
-    if (isEmptyCell(c)) {
+  const chipCell = given[at];
+  for (; at < count; at++) {
+    if (at >= given.length || given[at].blank) {
       // Past the last number, an empty cell is none of the record's.
-      if (numbers.length < NUMBERS) {
-        numbers.push('0');
-        zeros.push(c.ref);
+      if (numbers < NUMBERS) {
+        words.push('0');
+        numbers++;
+        (zeros || (zeros = [])).push(at_(at).ref);
       }
       continue;
     }
-    const text = c.text.trim();
-    if (numbers.length === NUMBERS) {
+    const c = given[at];
+    const text = c.trimmed;
+    if (numbers === NUMBERS) {
       return { error: { ref: c.ref, why: `„${c.shown}” fölösleges: a chipszám és a tíz feladatszám után ` +
         'nem állhat több szám' } };
     }
-    if (!WHOLE.test(text)) {
-      if (c.kind === 'text' && words.length === 0 && numbers.length === 1) {
+    if (!c.whole) {
+      if (c.kind === 'text' && nameWords === 0 && numbers === 1) {
         // A number before the name: a column of serial numbers, most often.
         return { error: { ref: c.ref, why: `${article(chipCell.ref)} ${chipCell.ref} cella számát ` +
           `(${chipCell.shown}) a program chipszámnak vette, mert a név előtt áll, így „${c.shown}” a ` +
@@ -168,26 +205,32 @@ function record(row, width) {
       }
       return { error: { ref: c.ref, why: `a cellában „${c.shown}” áll, ami nem egész szám` } };
     }
-    if (numbers.length === 0 && !DIGITS.test(text)) {
+    if (numbers === 0 && !DIGITS.test(text)) {
       return { error: { ref: c.ref, why: `a chipszám („${c.shown}”) csak számjegyekből állhat` } };
     }
     // Up to 15 digits a Number is exact; longer ones are compared exactly.
-    const beyond = text.length <= 15 ? Number(text) > 2147483647 || Number(text) < -2147483648
-      : BigInt(text) > INT_MAX || BigInt(text) < INT_MIN;
+    let beyond;
+    if (text.length <= 15) {
+      const value = Number(text);
+      beyond = value > 2147483647 || value < -2147483648;
+    } else {
+      beyond = BigInt(text) > INT_MAX || BigInt(text) < INT_MIN;
+    }
     if (beyond) {
       return { error: { ref: c.ref, why: `„${c.shown}” nem fér bele a megengedett tartományba ` +
         '(-2147483648-tól 2147483647-ig)' } };
     }
     if (c.formula) formulas++;
-    numbers.push(text);
+    words.push(text);
+    numbers++;
   }
-  if (numbers.length < NUMBERS) {
-    const ref = columnName(cells.length) + row.number;
-    const have = numbers.length === 0 ? 'nem áll szám' : `csak ${numbers.length} szám áll`;
+  if (numbers < NUMBERS) {
+    const ref = columnName(count) + row.number;
+    const have = numbers === 0 ? 'nem áll szám' : `csak ${numbers} szám áll`;
     return { error: { ref, tooFew: true, why: `hiányzik a szám: a sorban a név után ${have}, de a ` +
       'chipszám és az öt feladat szorzója és eredménye együtt 11 szám' } };
   }
-  return { line: [...words, ...numbers].join(' '), zeros, formulas };
+  return { line: words.join(' '), zeros, formulas };
 }
 
 function isEmpty(row) {
@@ -268,10 +311,12 @@ class ExamBuilder {
     } else {
       this.lines[at] = got.line;
     }
-    for (const ref of got.zeros) {
-      if (this.zeros.length < ZEROS_LISTED) this.zeros.push(ref);
+    if (got.zeros !== null) {
+      for (const ref of got.zeros) {
+        if (this.zeros.length < ZEROS_LISTED) this.zeros.push(ref);
+      }
+      this.zeroCount += got.zeros.length;
     }
-    this.zeroCount += got.zeros.length;
     this.formulas += got.formulas;
     return true;
   }
@@ -292,7 +337,7 @@ class ExamBuilder {
     const skipped = this.skippedAny && lines.length
       ? Array.from({ length: this.lineRows[0] - 1 }, (_, i) => i + 1) : [];
     return {
-      text: lines.map((line) => line + '\n').join(''),
+      text: lines.length ? lines.join('\n') + '\n' : '',
       count: lines.length,
       preview: lines.slice(0, PREVIEW_LINES),
       lineRows: this.lineRows,

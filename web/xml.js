@@ -227,8 +227,10 @@ class Reader {
     const closes = handler.closes || {};
     for (const name of new Set([...Object.keys(opens), ...Object.keys(closes)])) {
       const bytes = encoder.encode(name);
-      const slot = hash(bytes) & (SLOTS - 1);
-      this.slots[slot] = { bytes, open: opens[name] || null, close: closes[name] || null, next: this.slots[slot] };
+      const h = hash(bytes);
+      const slot = h & (SLOTS - 1);
+      this.slots[slot] = { hash: h, bytes, open: opens[name] || null, close: closes[name] || null,
+        next: this.slots[slot] };
     }
   }
 
@@ -236,7 +238,7 @@ class Reader {
   // this hash, or null.
   entry(h, b, from, to) {
     for (let entry = this.slots[h & (SLOTS - 1)]; entry !== null; entry = entry.next) {
-      if (equal(b, from, to, entry.bytes)) return entry;
+      if (entry.hash === h && equal(b, from, to, entry.bytes)) return entry;
     }
     return null;
   }
@@ -255,6 +257,7 @@ class Reader {
     }
     const n = b.length;
     const tag = this.tag;
+    const slots = this.slots;
     tag.b = b;
     let at = 0;
     for (;;) {
@@ -283,6 +286,7 @@ class Reader {
         while (end < n && b[end] !== GT) end++;
         if (end === n) break;
         at = end + 1;
+        if (slots[h & (SLOTS - 1)] === null) continue; // not wanted
         const entry = this.entry(h, b, local, i);
         if (entry !== null && entry.close !== null) entry.close();
       } else if (next === 0x21) { // <!-- -->, <![CDATA[ ]]> or <!DOCTYPE …>
@@ -349,6 +353,7 @@ class Reader {
         }
         if (end < 0) break;
         at = end + 1;
+        if (slots[h & (SLOTS - 1)] === null) continue;
         const entry = this.entry(h, b, local, nameEnd);
         if (entry === null) continue;
         const empty = b[end - 1] === SLASH;

@@ -13,11 +13,8 @@ const table = webModule('table.js', 'VizsgaTable');
 function rows(...texts) {
   return texts.map((cells, r) => ({
     number: r + 1,
-    cells: cells.map((c, i) => {
-      const ref = table.columnName(i) + (r + 1);
-      if (typeof c !== 'string') return { ref, text: '', shown: '', formula: false, ...c };
-      return { ref, kind: c.trim() === '' ? 'empty' : 'text', text: c, shown: c, formula: false };
-    }),
+    cells: cells.map((c, i) => (typeof c === 'string' ? table.cell(i, r + 1, c)
+      : table.cell(i, r + 1, c.text ?? '', c.kind, c.shown ?? null, c.formula ?? false))),
   }));
 }
 const tasks = ['2', '8', '1', '9', '3', '7', '2', '6', '1', '10'];
