@@ -1,12 +1,16 @@
-// Runs in the worker that converts a workbook, so that the page never
-// waits for it: the page sends the file's bytes and the sheet wanted (null:
-// the one the workbook opens on); the worker reads the sheet row by row
-// into the exam's text, reports how far it got, and sends back the text,
-// what was done, and the workbook's sheets. Every failure ends as a reason
-// in Hungarian.
+// Runs in the worker that converts a table, so that the page never waits
+// for it. The page sends the file's bytes and what they are:
+//   { bytes, sheet }            a workbook, and the sheet wanted (null: the
+//                               one the workbook opens on)
+//   { bytes, delimited: true }  a delimited text (.csv, .tsv)
+//   { bytes, check: true }      a text: only whether its lines split
+//                               consistently into cells
+// The worker reads the rows one at a time into the exam's text, reports
+// how far it got, and sends back the text, what was done, and a
+// workbook's sheets. Every failure ends as a reason in Hungarian.
 'use strict';
 onmessage = async (event) => {
-  const { bytes, sheet } = event.data;
+  const job = event.data;
   const progress = { inflated: 0, rows: 0 };
   let reported = 0;
   const report = () => {
@@ -16,24 +20,44 @@ onmessage = async (event) => {
       postMessage({ progress: { inflated: progress.inflated, rows: progress.rows } });
     }
   };
+  const onRow = () => {
+    progress.rows++;
+    report();
+  };
   try {
-    const book = await VizsgaWorkbook.open(new Uint8Array(bytes), progress);
+    if (job.check) {
+      postMessage({ done: true, splits: VizsgaTable.delimiterOf(VizsgaDecode.text(new Uint8Array(job.bytes))) !== null });
+      return;
+    }
+    if (job.delimited) {
+      const got = VizsgaTable.delimitedExam(VizsgaDecode.text(new Uint8Array(job.bytes)), onRow);
+      if (got.delimiter === null) {
+        postMessage({ done: true, unclosedAt: got.unclosedAt });
+        return;
+      }
+      send({ done: true, delimiter: got.delimiter }, got.result);
+      return;
+    }
+    const book = await VizsgaWorkbook.open(new Uint8Array(job.bytes), progress);
     const builder = new VizsgaTable.ExamBuilder();
-    const found = await book.read(sheet, (row) => {
-      progress.rows++;
-      report();
+    const found = await book.read(job.sheet, (row) => {
+      onRow();
       return builder.add(row);
     });
-    const result = builder.finish();
-    const text = result.error ? null : new TextEncoder().encode(result.text);
-    const lineRows = result.error ? null : Int32Array.from(result.lineRows);
-    if (text) {
-      delete result.text;
-      delete result.lineRows;
-    }
-    postMessage({ done: true, ...found, result, text, lineRows },
-      text ? [text.buffer, lineRows.buffer] : []);
+    send({ done: true, ...found }, builder.finish());
   } catch (e) {
     postMessage({ failed: VizsgaWorkbook.reason(e) });
   }
 };
+
+// The result, its text as bytes and its lines' rows as numbers: both move
+// to the page without a copy.
+function send(message, result) {
+  const text = result.error ? null : new TextEncoder().encode(result.text);
+  const lineRows = result.error ? null : Int32Array.from(result.lineRows);
+  if (text) {
+    delete result.text;
+    delete result.lineRows;
+  }
+  postMessage({ ...message, result, text, lineRows }, text ? [text.buffer, lineRows.buffer] : []);
+}

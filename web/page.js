@@ -31,7 +31,7 @@ const view = {
 // The worker's script: its glue, then the program.
 const workerUrl = URL.createObjectURL(new Blob(
   [$('worker-glue').textContent, '\n', $('program').textContent], { type: 'text/javascript' }));
-// The script of the worker that converts workbooks.
+// The script of the worker that converts tables.
 const convertUrl = URL.createObjectURL(new Blob([$('convert-glue').textContent], { type: 'text/javascript' }));
 
 // Kinds of ending after which the file may be a table that was not split
@@ -48,6 +48,7 @@ const state = {
   fromTable: new WeakMap(), // files made from a table, not offered as a table again: what they were made from
   book: null,         // the workbook whose sheets the sheet control offers: its file and sheets
   offered: null,      // the file whose rows the table button reads
+  checker: null,      // the worker that finds whether a text's lines split into cells
   sheets: { rows: null, csvBlob: null, xlsxBlob: null, urls: [] }, // the results sheet's downloads
   shown: null,        // the run whose results are being shown
 };
@@ -94,6 +95,10 @@ function stopRun() {
   if (state.worker) {
     state.worker.terminate();
     state.worker = null;
+  }
+  if (state.checker) {
+    state.checker.terminate();
+    state.checker = null;
   }
   clearTimeout(state.progressTimer);
   view.running.hidden = true;
@@ -404,43 +409,40 @@ async function choose(file) {
   }
 }
 
-// A table's text, read whole: null, with the reason shown, when it is too
-// large or cannot be read.
-async function tableText(file) {
-  if (file.size > TABLE_LIMIT) return null;
-  try {
-    return VizsgaDecode.text(new Uint8Array(await file.arrayBuffer()));
-  } catch (e) {
-    return null;
-  }
-}
-
+// A delimited text, converted in the worker: the exam of its rows, or why
+// its lines are no table.
 async function convertDelimited(file) {
   view.result.hidden = true;
-  const text = await tableText(file);
-  if (text === null) {
-    setError(`${VizsgaTable.Article(file.name)} „${file.name}” fájl nem olvasható táblázatként: ` +
-      (file.size > TABLE_LIMIT ? `túl nagy (${formatSize(file.size)}; az oldal legfeljebb 64 MB-ot olvas ` +
-        'táblázatként). Mentse el tabulátorral tagolt szövegként, a program azt bármekkora méretben olvassa.'
-        : 'talán törölték, áthelyezték vagy megváltozott, mióta kiválasztotta.'));
+  const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
+  if (file.size > TABLE_LIMIT) {
+    stopRun();
+    setError(`${named} fájl nem olvasható táblázatként: túl nagy (${formatSize(file.size)}; az oldal ` +
+      'legfeljebb 64 MB-ot olvas táblázatként). Mentse el tabulátorral tagolt szövegként, a program azt ' +
+      'bármekkora méretben olvassa.');
     return;
   }
-  const got = VizsgaTable.delimitedRows(text);
-  if (got) {
-    convertRows(file, got.rows, null);
-    return;
-  }
-  const unclosed = VizsgaTable.unclosedQuote(text);
-  setError(`${VizsgaTable.Article(file.name)} „${file.name}” sorai nem bomlanak egyenletesen cellákra ` +
-    '(tabulátorral, pontosvesszővel vagy vesszővel), így az oldal nem olvassa táblázatként' +
-    (unclosed ? `: ${VizsgaTable.article(unclosed)} ${formatNumber(unclosed)}. sorban kezdődő idézőjel ` +
-      'sehol sincs lezárva.' : '; mentse el újra a táblázatkezelőből.'));
+  await convertInWorker(file, { delimited: true }, 'fájl', (m) => {
+    if (m.delimiter) {
+      showConversion(file, received(m), null);
+      return;
+    }
+    setError(`${named} sorai nem bomlanak egyenletesen cellákra (tabulátorral, pontosvesszővel vagy ` +
+      'vesszővel), így az oldal nem olvassa táblázatként' +
+      (m.unclosedAt ? `: ${VizsgaTable.article(m.unclosedAt)} ${formatNumber(m.unclosedAt)}. sorban ` +
+        'kezdődő idézőjel sehol sincs lezárva.' : '; mentse el újra a táblázatkezelőből.'));
+  });
 }
 
-// A workbook, converted in a worker of its own, with the progress bar and
-// the stop button while it runs: the sheet wanted (null: the one the
-// workbook opens on), then the program on its text.
-async function convertSpreadsheet(file, wanted = null) {
+// A workbook, converted in the worker: the sheet wanted (null: the one
+// the workbook opens on).
+function convertSpreadsheet(file, wanted = null) {
+  return convertInWorker(file, { sheet: wanted }, 'munkafüzet', (m) => converted(file, m));
+}
+
+// A table converted in a worker of its own, with the progress bar and the
+// stop button while it runs; then done with the worker's answer, or the
+// reason why the file (what: "fájl", "munkafüzet") could not be read.
+async function convertInWorker(file, job, what, done) {
   stopRun();
   view.result.hidden = true;
   view.table.hidden = true;
@@ -453,7 +455,7 @@ async function convertSpreadsheet(file, wanted = null) {
     failRun(unreadableText(file, e));
     return;
   }
-  view.progress.removeAttribute('value'); // how much the sheet inflates to is not known
+  view.progress.removeAttribute('value'); // how far the rows go is not known
   view.progressText.textContent = '';
   state.progressTimer = setTimeout(() => { view.running.hidden = false; }, 300);
   const current = new Worker(convertUrl);
@@ -462,21 +464,32 @@ async function convertSpreadsheet(file, wanted = null) {
     const m = event.data;
     if (state.worker !== current) return; // stopped or replaced
     if (m.progress) {
-      view.progressText.textContent = `${formatSize(m.progress.inflated)} kibontva, ` +
+      view.progressText.textContent = (job.delimited ? '' : `${formatSize(m.progress.inflated)} kibontva, `) +
         `${formatNumber(m.progress.rows)} sor beolvasva`;
     } else if (m.failed) {
-      failRun(`${named} munkafüzet nem olvasható: ${m.failed}.`);
+      failRun(`${named} ${what} nem olvasható: ${m.failed}.`);
     } else if (m.done) {
       stopRun();
       view.progress.value = 0;
-      converted(file, m);
+      done(m);
     }
   };
   current.onerror = (event) => {
     event.preventDefault();
-    if (state.worker === current) failRun(`${named} munkafüzet nem olvasható: ${VizsgaWorkbook.reason(null)}.`);
+    if (state.worker === current) failRun(`${named} ${what} nem olvasható: ${VizsgaWorkbook.reason(null)}.`);
   };
-  current.postMessage({ bytes, sheet: wanted }, [bytes]);
+  current.postMessage({ ...job, bytes }, [bytes]);
+}
+
+// The conversion's result as the worker sent it, its text and its lines'
+// rows with it.
+function received(m) {
+  const result = m.result;
+  if (m.text) {
+    result.text = m.text;
+    result.lineRows = m.lineRows;
+  }
+  return result;
 }
 
 // A workbook's sheet converted: the sheet control, then the sheet's text,
@@ -491,12 +504,7 @@ function converted(file, m) {
       (view.sheetLine.hidden ? '.' : ': válassza ki a vizsga munkalapját.'));
     return;
   }
-  const result = m.result;
-  if (m.text) {
-    result.text = m.text;
-    result.lineRows = m.lineRows;
-  }
-  showConversion(file, result, sheet.name);
+  showConversion(file, received(m), sheet.name);
 }
 
 // The sheet control: every sheet that holds cells, and the one shown, when
@@ -513,11 +521,6 @@ function offerSheetChoice(sheets, chosen, active) {
   }));
   select.value = String(chosen);
   view.sheetLine.hidden = choices.length < 2;
-}
-
-// Runs the program on the text made from a delimited text's rows.
-function convertRows(file, rows, sheet) {
-  showConversion(file, VizsgaTable.toExam(rows), sheet);
 }
 
 // A table's text, shown and offered for download, then run; a row that is
@@ -547,8 +550,9 @@ function showConversion(file, got, sheet) {
 }
 
 // After a run of a text that may have read a table wrongly: when the
-// file's lines split consistently on tabs, semicolons or commas, one button
-// reads it as a table instead; a file too large for that is said to be.
+// file's lines split consistently on tabs, semicolons or commas (found in
+// a worker), one button reads it as a table instead; a file too large for
+// that is said to be.
 async function offerTable(file) {
   view.asTableNote.textContent = '';
   if (file.size > TABLE_LIMIT) {
@@ -556,18 +560,36 @@ async function offerTable(file) {
       'táblázatként (legfeljebb 64 MB-ot).';
     return;
   }
-  const text = await tableText(file);
-  const rows = text === null ? null : VizsgaTable.delimitedRows(text);
-  if (!rows) return;
-  state.offered = { file, rows: rows.rows };
-  view.asTableLine.hidden = false;
+  // Held while the file is read: a run started meanwhile stops it.
+  const reading = { terminate() {} };
+  state.checker = reading;
+  let bytes;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (e) {
+    return; // gone since its run: there is nothing to offer
+  }
+  if (state.checker !== reading) return;
+  const checking = new Worker(convertUrl);
+  state.checker = checking;
+  const finish = (splits) => {
+    checking.terminate();
+    if (state.checker !== checking) return; // another run since
+    state.checker = null;
+    if (!splits) return;
+    state.offered = file;
+    view.asTableLine.hidden = false;
+  };
+  checking.onmessage = (event) => finish(event.data.splits === true);
+  checking.onerror = (event) => {
+    event.preventDefault();
+    finish(false);
+  };
+  checking.postMessage({ bytes, check: true }, [bytes]);
 }
 
 $('as-table').addEventListener('click', () => {
-  if (!state.offered) return;
-  const { file, rows } = state.offered;
-  stopRun();
-  convertRows(file, rows, null);
+  if (state.offered) convertDelimited(state.offered);
 });
 view.sheet.addEventListener('change', () => {
   if (state.book) convertSpreadsheet(state.book.file, Number(view.sheet.value));

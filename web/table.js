@@ -399,78 +399,152 @@ function errorText(error, sheet = null) {
 
 // Delimited text.
 
-// The fields of each line, split on the delimiter, with fields quoted as in
-// RFC 4180: "a ""b""" is a "b", and a quoted field may hold the delimiter
-// and line ends.
+// The rows of a delimited text, one at a time, as RFC 4180 quotes them:
+// onRow({ number, fields }) for each, with the line where the row starts,
+// until it returns false. The line where a quote opens that is never
+// closed (it holds the rest of the text in one field), or 0.
+function eachDelimitedRow(text, delimiter, onRow) {
+  const n = text.length;
+  const quote = 0x22;
+  let line = 1;
+  let at = 0;
+  let lastRow = 0;
+  while (at < n) {
+    const number = line;
+    // Most lines hold no quote: they split as they stand.
+    let end = at;
+    let c = 0;
+    for (; end < n; end++) {
+      c = text.charCodeAt(end);
+      if (c === 0x0A || c === 0x0D || c === quote) break;
+    }
+    let fields;
+    if (c !== quote || end === n) {
+      fields = text.slice(at, end).split(delimiter);
+      at = end < n && c === 0x0D && text.charCodeAt(end + 1) === 0x0A ? end + 2 : end + 1;
+      line++;
+    } else {
+      // A line with a quote, read a character at a time: a quoted field may
+      // hold delimiters, doubled quotes and line ends.
+      fields = [];
+      let field = '';
+      let quoted = false;
+      let i = at;
+      let ended = false;
+      for (; i < n && !ended; i++) {
+        const ch = text[i];
+        if (quoted) {
+          if (ch === '"' && text[i + 1] === '"') {
+            field += '"';
+            i++;
+          } else if (ch === '"') {
+            quoted = false;
+          } else {
+            if (ch === '\n') line++;
+            field += ch;
+          }
+        } else if (ch === '"' && field === '') {
+          quoted = true;
+        } else if (ch === delimiter) {
+          fields.push(field);
+          field = '';
+        } else if (ch === '\n' || ch === '\r') {
+          if (ch === '\r' && text[i + 1] === '\n') i++;
+          ended = true;
+          line++;
+        } else {
+          field += ch;
+        }
+      }
+      at = i;
+      if (!ended && field === '' && fields.length === 0) {
+        return quoted ? Math.max(lastRow, 1) : 0;
+      }
+      fields.push(field);
+      if (quoted) {
+        onRow({ number, fields });
+        return number;
+      }
+    }
+    lastRow = number;
+    if (onRow({ number, fields }) === false) return 0;
+  }
+  return 0;
+}
+
+// Every row of a delimited text; unclosedAt, as eachDelimitedRow finds it.
 function splitDelimited(text, delimiter) {
   const rows = [];
-  let fields = [];
-  let field = '';
-  let quoted = false;
-  let line = 1;
-  let rowLine = 1;
-  const endRow = () => {
-    fields.push(field);
-    rows.push({ number: rowLine, fields });
-    fields = [];
-    field = '';
-  };
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') {
-        field += '"';
-        i++;
-      } else if (c === '"') {
-        quoted = false;
-      } else {
-        if (c === '\n') line++;
-        field += c;
-      }
-    } else if (c === '"' && field === '') {
-      quoted = true;
-    } else if (c === delimiter) {
-      fields.push(field);
-      field = '';
-    } else if (c === '\n' || c === '\r') {
-      if (c === '\r' && text[i + 1] === '\n') i++;
-      endRow();
-      line++;
-      rowLine = line;
-    } else {
-      field += c;
-    }
-  }
-  if (field !== '' || fields.length) endRow();
-  // A quote that is never closed holds the rest of the file in one field.
-  if (quoted) rows.unclosedAt = rows.length ? rows[rows.length - 1].number : 1;
+  const unclosed = eachDelimitedRow(text, delimiter, (row) => { rows.push(row); });
+  if (unclosed) rows.unclosedAt = unclosed;
   return rows;
 }
 
-// The rows of the text when its lines split consistently on tabs,
-// semicolons or commas (the first that does): every line that is not empty
-// has the same number of fields, at least two. Null when none does; then
-// unclosedAt, when a quote opened on that line is never closed.
-function delimitedRows(text) {
-  for (const delimiter of ['\t', ';', ',']) {
-    const split = splitDelimited(text, delimiter).filter((r) => r.fields.some((f) => f.trim() !== ''));
-    if (!split.length) continue;
-    const count = split[0].fields.length;
-    if (count >= 2 && split.every((r) => r.fields.length === count)) {
-      return {
-        delimiter,
-        rows: split.map((r) => ({ number: r.number, cells: r.fields.map((f, i) => cell(i, r.number, f)) })),
-      };
+const DELIMITERS = ['\t', ';', ','];
+const blankField = (f) => f.trim() === '';
+
+// The rows of the text that split on the delimiter, each row that is not
+// empty to onRow, as long as every such row has the same number of fields,
+// at least two: whether they all did.
+function splitsEvenly(text, delimiter, onRow) {
+  let count = -1;
+  let even = true;
+  eachDelimitedRow(text, delimiter, (row) => {
+    if (row.fields.every(blankField)) return true;
+    if (count < 0) count = row.fields.length;
+    if (count < 2 || row.fields.length !== count) {
+      even = false;
+      return false;
     }
+    if (onRow) onRow(row);
+    return true;
+  });
+  return even && count >= 2;
+}
+
+// The delimiter on which the text's lines split consistently (tabs,
+// semicolons or commas, the first that does): every line that is not
+// empty has the same number of fields, at least two. Null when none does.
+function delimiterOf(text) {
+  return DELIMITERS.find((delimiter) => splitsEvenly(text, delimiter, null)) || null;
+}
+
+// The exam of a delimited text, its rows read as a table's rows one at a
+// time (onRow is told of each): { delimiter, result }; when its lines split
+// on no delimiter, { delimiter: null, unclosedAt }, the line where a quote
+// opens that is never closed, or 0.
+function delimitedExam(text, onRow = null) {
+  for (const delimiter of DELIMITERS) {
+    const builder = new ExamBuilder();
+    let building = true;
+    const even = splitsEvenly(text, delimiter, (row) => {
+      if (onRow) onRow(row);
+      if (building) {
+        building = builder.add({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
+      }
+    });
+    if (even) return { delimiter, result: builder.finish() };
   }
-  return null;
+  return { delimiter: null, unclosedAt: unclosedQuote(text) };
+}
+
+// The rows of the text as cells when its lines split consistently, with
+// the delimiter; null when they do not.
+function delimitedRows(text) {
+  const delimiter = delimiterOf(text);
+  if (delimiter === null) return null;
+  const rows = [];
+  splitsEvenly(text, delimiter, (row) => {
+    rows.push({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
+  });
+  return { delimiter, rows };
 }
 
 // The line where a quote opens that is never closed, with any delimiter; 0
 // when there is none.
 function unclosedQuote(text) {
-  for (const delimiter of ['\t', ';', ',']) {
-    const at = splitDelimited(text, delimiter).unclosedAt;
+  for (const delimiter of DELIMITERS) {
+    const at = eachDelimitedRow(text, delimiter, () => true);
     if (at) return at;
   }
   return 0;
@@ -478,6 +552,6 @@ function unclosedQuote(text) {
 
 return {
   columnName, article, Article, hungarianNumber, cell, ExamBuilder, toExam, describe, errorText,
-  splitDelimited, delimitedRows, unclosedQuote,
+  splitDelimited, delimiterOf, delimitedRows, delimitedExam, unclosedQuote,
 };
 })();

@@ -615,7 +615,8 @@ for (const browserName of engines) {
         if (file === 'exam-header-1250.txt') {
           assert.match(first.notices[0], /^Figyelem: az input\.txt 1\. sorától több sor szavai egyetlen névvé olvadtak össze: „Név Chipszám 1\. szorzó/);
         }
-        assert.equal(await session.evaluate(() => !document.getElementById('as-table-line').hidden), true, file);
+        // Whether the lines split into cells is found in a worker, after the report.
+        assert.equal(await waitFor(session, () => !document.getElementById('as-table-line').hidden, 10_000), true, file);
         // Clicked from the page's script: waiting for the run hides the report, and the button with it.
         const got = await evaluateWith(session, () => session.evaluate(() => document.getElementById('as-table').click()));
         assert.deepEqual(got.report, exam.stdout, `${file}: as a table`);

@@ -115,6 +115,9 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
     { text: '"Kiss, Anna",1,"say ""hi"""\n"two\nlines",2,3', delimiter: ',',
       fields: [['Kiss, Anna', '1', 'say "hi"'], ['two\nlines', '2', '3']] },
     { text: 'a;b\n\nc;d\n', delimiter: ';', fields: [['a', 'b'], ['c', 'd']] },
+    // A quote inside a field is a letter; line ends of every kind; no last line end.
+    { text: 'a"b;c\rd;"e"\r\nf;""', delimiter: ';', fields: [['a"b', 'c'], ['d', 'e'], ['f', '']] },
+    { text: '"x"y;1\n', delimiter: ';', fields: [['xy', '1']] },
     // Lines of different lengths are no table.
     { text: 'a;b\nc;d;e\n', delimiter: null },
     { text: 'Kovács Anna 101 2 8\n', delimiter: null },
@@ -131,6 +134,13 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
   // A quote that is never closed is found, on the line where it opens.
   assert.equal(table.unclosedQuote('a;b\n"c;d\ne;f\n'), 2);
   assert.equal(table.unclosedQuote('a;b\nc;d\n'), 0);
+  // Read one row at a time, a delimited text gives what its rows give.
+  const text = 'Név;Chip;Sz1;E1;Sz2;E2;Sz3;E3;Sz4;E4;Sz5;E5\n"Kiss, Anna";101;2;8;1;9;3;7;2;6;1;10\nNagy;102;2;8;1;9;3;7;2;6;;\n';
+  const whole = table.delimitedExam(text);
+  assert.equal(whole.delimiter, ';');
+  assert.deepEqual(whole.result, table.toExam(table.delimitedRows(text).rows));
+  assert.equal(whole.result.text, `Kiss, Anna 101 ${tasks.join(' ')}\nNagy 102 2 8 1 9 3 7 2 6 0 0\n`);
+  assert.deepEqual(table.delimitedExam('a;b\n"c;d\ne;f;g\n'), { delimiter: null, unclosedAt: 2 });
   // A quoted field's line ends do not move the next row's number.
   assert.deepEqual(table.delimitedRows('"a\nb";1\nc;2\n').rows.map((r) => r.cells[1].ref), ['B1', 'B3']);
 });
