@@ -417,8 +417,9 @@ function durationDays(text) {
   return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
 }
 
-// The types of cells whose value an attribute holds.
-const VALUE_TYPES = new Set(['float', 'currency', 'percentage', 'date', 'time', 'boolean']);
+// Whether a cell of this type has its value in an attribute.
+const valueTyped = (type) => type === 'float' || type === 'currency' || type === 'percentage' ||
+  type === 'date' || type === 'time' || type === 'boolean';
 
 // A cell of a table, from its attributes and its paragraphs' text.
 function odsCell(a, text, number, column) {
@@ -481,7 +482,9 @@ async function odsBook(members, progress) {
     let repeated = 1;
     let cells = null;
     let pendingEmpty = 0; // empty cells not yet placed: they count only before a full one
-    let cellRaw = null;
+    // The open cell's attributes, one object for every cell in turn.
+    const cellRaw = { type: null, formula: null, value: null, date: null, time: null, truth: null, columns: null };
+    let inCell = false;
     let times = 1;
     let paragraphs = null;
     let paragraph = null;
@@ -506,8 +509,8 @@ async function odsBook(members, progress) {
         cells = [];
         pendingEmpty = 0;
       },
-      'table-cell': (tag) => openCell(tag),
-      'covered-table-cell': (tag) => openCell(tag),
+      'table-cell': openCell,
+      'covered-table-cell': openCell,
       // A comment on a cell holds paragraphs of its own: none of the cell's.
       annotation: () => { if (paragraphs) inNote++; },
       p: () => {
@@ -526,8 +529,8 @@ async function odsBook(members, progress) {
         h.collecting = false;
       },
       annotation: () => { if (paragraphs) inNote--; },
-      'table-cell': () => closeCell(),
-      'covered-table-cell': () => closeCell(),
+      'table-cell': closeCell,
+      'covered-table-cell': closeCell,
       'table-row': () => {
         if (depth !== 1 || cells === null) return;
         if (cells.length) {
@@ -552,16 +555,23 @@ async function odsBook(members, progress) {
       if (depth !== 1) return;
       const v = tag.read(ODS_CELL);
       const type = v[0];
-      cellRaw = { type, formula: v[1], value: v[2], date: v[3], time: v[4], truth: v[5], columns: v[6] };
+      cellRaw.type = type;
+      cellRaw.formula = v[1];
+      cellRaw.value = v[2];
+      cellRaw.date = v[3];
+      cellRaw.time = v[4];
+      cellRaw.truth = v[5];
+      cellRaw.columns = v[6];
+      inCell = true;
       // A cell of a type is taken by its value: its text is not read.
-      paragraphs = VALUE_TYPES.has(type) ? null : [];
+      paragraphs = valueTyped(type) ? null : [];
     }
     function closeCell() {
-      if (depth !== 1 || cellRaw === null) return;
+      if (depth !== 1 || !inCell) return;
       const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number,
         cells.length + pendingEmpty);
       times = Number(cellRaw.columns) || 1;
-      cellRaw = null;
+      inCell = false;
       paragraphs = null;
       if (made.kind === 'empty') {
         pendingEmpty += times;

@@ -36,7 +36,6 @@ const AMP = 0x26;
 const SEMICOLON = 0x3B;
 
 const isSpace = (c) => c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D;
-const isNameEnd = (c) => isSpace(c) || c === GT || c === SLASH;
 
 const utf8 = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
@@ -238,7 +237,11 @@ class Reader {
   // this hash, or null.
   entry(h, b, from, to) {
     for (let entry = this.slots[h & (SLOTS - 1)]; entry !== null; entry = entry.next) {
-      if (entry.hash === h && equal(b, from, to, entry.bytes)) return entry;
+      if (entry.hash !== h || entry.bytes.length !== to - from) continue;
+      const bytes = entry.bytes;
+      let i = 0;
+      while (i < bytes.length && b[from + i] === bytes[i]) i++;
+      if (i === bytes.length) return entry;
     }
     return null;
   }
@@ -274,7 +277,7 @@ class Reader {
         let i = local;
         for (; i < n; i++) {
           const c = b[i];
-          if (c === GT || isSpace(c)) break;
+          if (c === GT || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
           if (c === COLON) {
             h = 0;
             local = i + 1;
@@ -329,7 +332,8 @@ class Reader {
         let i = local;
         for (; i < n; i++) {
           const c = b[i];
-          if (isNameEnd(c)) break;
+          // The name's end, written out: some engines call a function here.
+          if (c === GT || c === SLASH || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
           if (c === COLON) {
             h = 0;
             local = i + 1;
