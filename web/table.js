@@ -13,9 +13,6 @@
 'use strict';
 const VizsgaTable = (() => {
 
-// The whitespace of the program's input: space, \t, \n, \v, \f and \r.
-const WHITESPACE = /[ \t\n\v\f\r]+/;
-const WHOLE = /^[+-]?[0-9]+$/;
 const DIGITS = /^[0-9]+$/;
 const INT_MAX = 2147483647n;
 const INT_MIN = -2147483648n;
@@ -139,6 +136,33 @@ function typedError(c) {
   return { ref: c.ref, why: `a cellában ${WHAT[c.kind]} áll („${c.shown}”), nem egész szám${hint}` };
 }
 
+// The words of a name cell's text, split on the program's whitespace
+// (space, \t, \n, \v, \f and \r), onto words; the first word that is all
+// digits, which no name may hold, or null.
+function splitName(text, words) {
+  const n = text.length;
+  let from = -1;
+  let digits = true;
+  for (let i = 0; i <= n; i++) {
+    const c = i < n ? text.charCodeAt(i) : 0x20;
+    if (c === 0x20 || (c >= 0x09 && c <= 0x0D)) {
+      if (from >= 0) {
+        const word = text.slice(from, i);
+        if (digits) return word;
+        words.push(word);
+        from = -1;
+      }
+    } else {
+      if (from < 0) {
+        from = i;
+        digits = true;
+      }
+      if (c < 0x30 || c > 0x39) digits = false;
+    }
+  }
+  return null;
+}
+
 // Why the cells of one row are not a record, or the record's line. Empty
 // cells among the numbers count as 0 up to the table's width (the columns
 // that its rows use), so an empty last cell does too.
@@ -161,13 +185,10 @@ function record(row, width) {
       return { error: { ref: c.ref, why: `a cellában „${c.shown}” áll, ami nem egész szám` } };
     }
     if (c.blank) continue;
-    for (const word of c.text.split(WHITESPACE)) {
-      if (word === '') continue;
-      if (DIGITS.test(word)) {
-        return { error: { ref: c.ref, why: `a névben álló „${word}” csupa számjegy, ezt a program ` +
-          'chipszámnak olvasná' } };
-      }
-      words.push(word);
+    const digits = splitName(c.text, words);
+    if (digits !== null) {
+      return { error: { ref: c.ref, why: `a névben álló „${digits}” csupa számjegy, ezt a program ` +
+        'chipszámnak olvasná' } };
     }
   }
   if (at > last) {
