@@ -60,10 +60,24 @@ const INFLATED_FLOOR = 64 * 1024 * 1024;
 class BrokenWorkbook extends Error {}
 const broken = (why) => new BrokenWorkbook(why);
 
-// Bytes as a stream. Not through a Blob: WebKit refuses every Blob read
-// in a worker of a page opened from disk, the worker's own Blobs too.
+// Bytes as a stream, a slice each time one is asked for: an engine inflates
+// each slice it is given whole, so slices keep what is inflated and not yet
+// read small. Not through a Blob: WebKit refuses every Blob read in a
+// worker of a page opened from disk, the worker's own Blobs too.
+const SLICE = 64 * 1024;
 function bytesStream(bytes) {
-  return new ReadableStream({ start(controller) { controller.enqueue(bytes); controller.close(); } });
+  let at = 0;
+  return new ReadableStream({
+    pull(controller) {
+      if (at >= bytes.length) {
+        controller.close();
+        return;
+      }
+      const end = Math.min(bytes.length, at + SLICE);
+      controller.enqueue(bytes.subarray(at, end));
+      at = end;
+    },
+  }, { highWaterMark: 0 });
 }
 
 // The inflated bytes of a member as a stream, counted into progress, and

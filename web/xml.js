@@ -210,6 +210,8 @@ const single = new Map();
 const PENDING_LIMIT = 4 * 1024 * 1024;
 
 const SLOTS = 64;
+// How much of a new piece is first read with what the last one left.
+const HEAD = 4096;
 
 class Reader {
   // handler: { opens, closes, text, collecting }; fail makes the error
@@ -252,12 +254,36 @@ class Reader {
 
   push(chunk) {
     // A plain view of the bytes, whatever kind of array brought them.
-    let b = new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length);
-    if (this.rest.length) {
-      b = new Uint8Array(this.rest.length + chunk.length);
-      b.set(this.rest);
-      b.set(chunk, this.rest.length);
+    const piece = new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length);
+    let b = piece;
+    const rest = this.rest;
+    if (rest.length > HEAD) {
+      // A long tag still open: read it again whole with the piece.
+      b = new Uint8Array(rest.length + piece.length);
+      b.set(rest);
+      b.set(piece, rest.length);
+    } else if (rest.length) {
+      // What was left is read with the head of the piece, which most often
+      // completes it; the piece is then read where it stands, not copied.
+      const head = new Uint8Array(rest.length + Math.min(piece.length, HEAD));
+      head.set(rest);
+      head.set(piece.subarray(0, head.length - rest.length), rest.length);
+      const at = this.scan(head);
+      if (at >= rest.length) {
+        b = piece.subarray(at - rest.length);
+      } else {
+        b = new Uint8Array(rest.length - at + piece.length);
+        b.set(rest.subarray(at));
+        b.set(piece, rest.length - at);
+      }
     }
+    this.rest = b.slice(this.scan(b));
+    if (this.rest.length > PENDING_LIMIT) throw this.fail();
+  }
+
+  // Reads the elements and texts of b that stand whole in it: where the
+  // first that does not begins.
+  scan(b) {
     const n = b.length;
     const tag = this.tag;
     const slots = this.slots;
@@ -385,8 +411,7 @@ class Reader {
       this.text(b, at, cut);
       at = cut;
     }
-    this.rest = b.slice(at);
-    if (this.rest.length > PENDING_LIMIT) throw this.fail();
+    return at;
   }
 
   end() {
