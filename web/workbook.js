@@ -10,11 +10,11 @@
 const VizsgaWorkbook = (() => {
 
 const { cell, columnName, article, hungarianNumber } = VizsgaTable;
-const { Reader, names } = VizsgaXml;
+const { Reader, names, textOf } = VizsgaXml;
 
 // The attributes read from the rows and cells of sheets.
 const ROW = names('r', 'hidden');
-const CELL = names(['r', (b, from, to) => columnOf(b, from, to)], 't', 's');
+const CELL = names(['r', (b, from, to) => columnOf(b, from, to)], 't', ['s', (b, from, to) => indexOf(b, from, to)]);
 const ODS_ROW = names('number-rows-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
   'number-columns-repeated');
@@ -42,6 +42,19 @@ function columnOf(b, from, to) {
     index = index * 26 + (c - 0x40);
   }
   return i === from ? -1 : index - 1;
+}
+
+// A style's index, from its bytes: a number of up to nine digits as it
+// stands, anything else as a number would read it (0 when none).
+function indexOf(b, from, to) {
+  let index = 0;
+  let i = from;
+  for (; i < to && to - from <= 9; i++) {
+    const c = b[i];
+    if (c < 0x30 || c > 0x39) break;
+    index = index * 10 + (c - 0x30);
+  }
+  return i === to && to > from ? index : Number(textOf(b, from, to)) || 0;
 }
 
 // Spreadsheets: a zip of XML files.
@@ -80,23 +93,29 @@ function bytesStream(bytes) {
   }, { highWaterMark: 0 });
 }
 
-// The inflated bytes of a member as a stream, counted into progress, and
-// ended with a reason past the limit.
+// A reader of a member's inflated bytes, counted into progress as they
+// are read, which ends with a reason past the limit. Counted here, not in
+// a stream of its own: each stage of a pipe costs every piece a turn.
 function inflating(raw, name, progress) {
   const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
   let size = 0;
-  const counted = new TransformStream({
-    transform(chunk, controller) {
-      size += chunk.length;
-      progress.inflated += chunk.length;
-      if (size > limit) {
-        throw broken(`a munkafüzet egy része (${name}) kibontva gyanúsan nagy: több mint 250-szer ` +
-          'akkora, mint tömörítve, amilyet munkalap nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
+  const reader = bytesStream(raw).pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  return {
+    async read() {
+      const got = await reader.read();
+      if (!got.done) {
+        size += got.value.length;
+        progress.inflated += got.value.length;
+        if (size > limit) {
+          reader.cancel().catch(() => {});
+          throw broken(`a munkafüzet egy része (${name}) kibontva gyanúsan nagy: több mint 250-szer ` +
+            'akkora, mint tömörítve, amilyet munkalap nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
+        }
       }
-      controller.enqueue(chunk);
+      return got;
     },
-  });
-  return bytesStream(raw).pipeThrough(new DecompressionStream('deflate-raw')).pipeThrough(counted);
+    cancel: () => reader.cancel(),
+  };
 }
 
 // The members of a zip archive, by name, each read when it is asked for.
@@ -143,7 +162,7 @@ function zipMembers(bytes) {
       const raw = bytes.subarray(data, data + packed);
       if (method === 0) {
         progress.inflated += raw.length;
-        return bytesStream(raw);
+        return bytesStream(raw).getReader();
       }
       if (method === 8) return inflating(raw, name, progress);
       throw broken(`a munkafüzet egy része (${name}) ismeretlen módon tömörített (${method}); mentse el újra ` +
@@ -162,7 +181,7 @@ async function readXml(members, name, handler, progress) {
   if (!read) return false;
   const reader = new Reader(handler,
     () => broken(`a munkafüzet egy része (${name}) hibás XML; mentse el újra a táblázatkezelőben`));
-  const bytes = read(progress).getReader();
+  const bytes = read(progress);
   try {
     for (;;) {
       const { done, value } = await bytes.read();
@@ -382,7 +401,7 @@ async function xlsxBook(members, progress) {
               'munkalapnak már nincs oszlopa');
           }
           nextColumn = column + 1;
-          c = { column, type: type || 'n', style: Number(style) || 0, value: '', inline: '', formula: false };
+          c = { column, type: type || 'n', style: style || 0, value: '', inline: '', formula: false };
         },
         v: () => { inline = false; h.collecting = c !== null; },
         // The phonetic hints of East Asian text are none of its letters.

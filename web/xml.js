@@ -48,12 +48,16 @@ const SHORT = 7;
 const CACHE_SLOTS = 4096;
 const cachedKeys = new Float64Array(CACHE_SLOTS).fill(-1);
 const cachedTexts = new Array(CACHE_SLOTS).fill('');
+const ONE = Array.from({ length: 128 }, (_, c) => String.fromCharCode(c));
 
 // The text of bytes from..to, its entities decoded. A short one in ASCII
 // is made without the decoder, whose every call costs more than such a
 // text.
 function valueOf(b, from, to) {
-  if (to - from <= SHORT) {
+  if (to - from === 1) {
+    const c = b[from];
+    if (c < 0x80 && c !== AMP) return ONE[c];
+  } else if (to - from <= SHORT) {
     let key = to - from; // "0" and "\0\0" apart
     let h = 0;
     let i = from;
@@ -419,5 +423,5 @@ class Reader {
   }
 }
 
-return { Reader, names, decode };
+return { Reader, names, decode, textOf: valueOf };
 })();
