@@ -371,7 +371,9 @@ async function xlsxBook(members, progress) {
       let nextRow = 1;
       let cells = null;
       let nextColumn = 0;
-      let c = null;
+      // The open cell, one object for every cell in turn.
+      const c = { column: 0, type: 'n', style: 0, value: '', inline: '', formula: false };
+      let inCell = false;
       let inline = false; // a <t> is read, else a <v>, while the handler collects
       let hints = 0;
       let hidden = false; // the row is hidden in the sheet
@@ -401,25 +403,32 @@ async function xlsxBook(members, progress) {
               'munkalapnak már nincs oszlopa');
           }
           nextColumn = column + 1;
-          c = { column, type: type || 'n', style: style || 0, value: '', inline: '', formula: false };
+          c.column = column;
+          c.type = type || 'n';
+          c.style = style || 0;
+          c.value = '';
+          c.inline = '';
+          c.formula = false;
+          inCell = true;
         },
-        v: () => { inline = false; h.collecting = c !== null; },
+        v: () => { inline = false; h.collecting = inCell; },
         // The phonetic hints of East Asian text are none of its letters.
-        t: () => { if (c && hints === 0) { inline = true; h.collecting = true; } },
+        t: () => { if (inCell && hints === 0) { inline = true; h.collecting = true; } },
         rPh: () => { hints++; },
-        f: () => { if (c) c.formula = true; },
+        f: () => { if (inCell) c.formula = true; },
       }, {
         v: () => { h.collecting = false; },
         t: () => { h.collecting = false; },
         rPh: () => { hints--; },
         c: () => {
+          if (!inCell) return;
           const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
           if (made.kind !== 'empty') full = true;
           if (cells) {
             while (cells.length < c.column) cells.push(cell(cells.length, number, ''));
             cells[c.column] = made;
           }
-          c = null;
+          inCell = false;
           h.collecting = false;
           if (firstValue && full) h.stop = true;
         },
