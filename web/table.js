@@ -170,7 +170,6 @@ function record(row, width) {
   const given = row.cells;
   // Past the row's own cells, up to the width, each cell is empty.
   const count = Math.max(given.length, width);
-  const at_ = (i) => (i < given.length ? given[i] : cell(i, row.number, ''));
   let last = given.length - 1;
   while (last >= 0 && given[last].blank) last--;
   for (let i = 0; i <= last; i++) {
@@ -207,7 +206,7 @@ function record(row, width) {
       if (numbers < NUMBERS) {
         words.push('0');
         numbers++;
-        (zeros || (zeros = [])).push(at_(at).ref);
+        (zeros || (zeros = [])).push(at < given.length ? given[at].ref : columnName(at) + row.number);
       }
       continue;
     }
@@ -254,12 +253,8 @@ function record(row, width) {
   return { line: words.join(' '), zeros, formulas };
 }
 
-function isEmpty(row) {
-  return row.cells.every(isEmptyCell);
-}
-
-// The columns that the rows use, up to the last cell that is not empty.
-// The columns that a row uses, up to its last cell that is not empty.
+// The columns that a row uses, up to its last cell that is not empty: 0
+// for an empty row.
 function widthOfRow(row) {
   for (let i = row.cells.length - 1; i >= 0; i--) {
     if (!isEmptyCell(row.cells[i])) return i + 1;
@@ -301,12 +296,13 @@ class ExamBuilder {
   // False once the rows can no longer be an exam: the rest need not be read.
   add(row) {
     if (this.error) return false;
-    this.width = Math.max(this.width, widthOfRow(row));
+    const used = widthOfRow(row);
+    this.width = Math.max(this.width, used);
     if (this.lines.length === 0 && !row.cells.some(isWhole)) {
-      this.skippedAny = this.skippedAny || !isEmpty(row);
+      this.skippedAny = this.skippedAny || used > 0;
       return true;
     }
-    if (isEmpty(row)) return true;
+    if (used === 0) return true;
     const got = record(row, this.width);
     if (got.error && got.error.tooFew && this.deferred.length < DEFERRED_LIMIT) {
       this.deferred.push({ row, at: this.lines.length });

@@ -272,8 +272,8 @@ function formatKind(id, code) {
 
 // A cell of a number in a given kind of format.
 function numberCell(column, row, value, kind, date1904, formula) {
-  const n = Number(value);
   if (kind === 'date' || kind === 'time') {
+    const n = Number(value);
     const base = date1904 ? Date.UTC(1904, 0, 1) : Date.UTC(1899, 11, 30);
     const shown = kind === 'time' && n < 1 ? hungarianTime(n) : hungarianDate(new Date(base + Math.round(n * 86400) * 1000));
     return cell(column, row, String(value), kind, shown, formula);
