@@ -372,17 +372,18 @@ class Reader {
           }
         }
         const nameEnd = i;
-        let quote = 0;
         end = -1;
-        for (; i < n; i++) {
+        while (i < n) {
           const c = b[i];
-          if (quote) {
-            if (c === quote) quote = 0;
-          } else if (c === GT) {
+          if (c === GT) {
             end = i;
             break;
-          } else if (c === DOUBLE || c === SINGLE) {
-            quote = c;
+          }
+          i++;
+          if (c === DOUBLE || c === SINGLE) {
+            // A quoted value, which may hold a '>', is passed over whole.
+            while (i < n && b[i] !== c) i++;
+            i++;
           }
         }
         if (end < 0) break;
