@@ -239,19 +239,6 @@ class Reader {
     }
   }
 
-  // The wanted element whose local name's bytes stand in b from..to, with
-  // this hash, or null.
-  entry(h, b, from, to) {
-    for (let entry = this.slots[h & (SLOTS - 1)]; entry !== null; entry = entry.next) {
-      if (entry.hash !== h || entry.bytes.length !== to - from) continue;
-      const bytes = entry.bytes;
-      let i = 0;
-      while (i < bytes.length && b[from + i] === bytes[i]) i++;
-      if (i === bytes.length) return entry;
-    }
-    return null;
-  }
-
   text(b, from, to) {
     if (to > from && this.handler.collecting) this.handler.text(valueOf(b, from, to));
   }
@@ -319,8 +306,16 @@ class Reader {
         while (end < n && b[end] !== GT) end++;
         if (end === n) break;
         at = end + 1;
-        if (slots[h & (SLOTS - 1)] === null) continue; // not wanted
-        const entry = this.entry(h, b, local, i);
+        // The wanted element of this name, if any: written out here, as a
+        // call costs some engines more than the comparison.
+        let entry = slots[h & (SLOTS - 1)];
+        for (; entry !== null; entry = entry.next) {
+          const bytes = entry.bytes;
+          if (entry.hash !== h || bytes.length !== i - local) continue;
+          let k = 0;
+          while (k < bytes.length && b[local + k] === bytes[k]) k++;
+          if (k === bytes.length) break;
+        }
         if (entry !== null && entry.close !== null) entry.close();
       } else if (next === 0x21) { // <!-- -->, <![CDATA[ ]]> or <!DOCTYPE …>
         if (lt + COMMENT.length > n) break;
@@ -388,8 +383,14 @@ class Reader {
         }
         if (end < 0) break;
         at = end + 1;
-        if (slots[h & (SLOTS - 1)] === null) continue;
-        const entry = this.entry(h, b, local, nameEnd);
+        let entry = slots[h & (SLOTS - 1)]; // as for a closing tag
+        for (; entry !== null; entry = entry.next) {
+          const bytes = entry.bytes;
+          if (entry.hash !== h || bytes.length !== nameEnd - local) continue;
+          let k = 0;
+          while (k < bytes.length && b[local + k] === bytes[k]) k++;
+          if (k === bytes.length) break;
+        }
         if (entry === null) continue;
         const empty = b[end - 1] === SLASH;
         if (entry.open !== null) {
