@@ -161,7 +161,12 @@ class Tag {
       while (end < n && b[end] !== quote) end++;
       if (end >= n) return values;
       for (let k = 0; k < count; k++) {
-        if (hashes[k] === h && equal(b, local, nameEnd, bytes[k])) {
+        if (hashes[k] !== h) continue;
+        const name = bytes[k];
+        if (name.length !== nameEnd - local) continue;
+        let same = 0;
+        while (same < name.length && b[local + same] === name[same]) same++;
+        if (same === name.length) {
           const convert = converts[k];
           if (convert === null) {
             values[k] = valueOf(b, i + 1, end);
