@@ -283,13 +283,14 @@ class Reader {
     const n = b.length;
     const tag = this.tag;
     const slots = this.slots;
+    const handler = this.handler;
     tag.b = b;
     let at = 0;
     for (;;) {
       let lt = at;
       while (lt < n && b[lt] !== LT) lt++;
       if (lt === n) break;
-      this.text(b, at, lt);
+      if (lt > at && handler.collecting) handler.text(valueOf(b, at, lt));
       at = lt;
       const next = lt + 1 < n ? b[lt + 1] : -1;
       let end;
