@@ -422,7 +422,11 @@ async function xlsxBook(members, progress) {
         rPh: () => { hints--; },
         c: () => {
           if (!inCell) return;
-          const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
+          // Most cells hold a whole number in a number's format: made at once.
+          const kind = styleKinds[c.style];
+          const made = c.type === 'n' && plainWhole(c.value) && kind !== 'date' && kind !== 'time' &&
+            kind !== 'percentage' ? cell(c.column, number, c.value, 'number', null, c.formula)
+            : xlsxCell(c.column, number, c, strings, styleKinds, date1904);
           if (made.kind !== 'empty') full = true;
           if (cells) {
             while (cells.length < c.column) cells.push(cell(cells.length, number, ''));
@@ -610,8 +614,11 @@ async function odsBook(members, progress) {
     }
     function closeCell() {
       if (depth !== 1 || !inCell) return;
-      const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number,
-        cells.length + pendingEmpty);
+      const column = cells.length + pendingEmpty;
+      // Most cells hold a whole number, not by a formula: made at once.
+      const made = cellRaw.type === 'float' && cellRaw.formula === null && plainWhole(cellRaw.value || '')
+        ? cell(column, number, cellRaw.value, 'number', null, false)
+        : odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
       times = Number(cellRaw.columns) || 1;
       inCell = false;
       paragraphs = null;
