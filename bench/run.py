@@ -18,7 +18,7 @@ does not depend on how busy the machine is.
     bench/run.py --sheets     the page on the same exam as input.txt, .xlsx,
                               .ods and .csv, at 20,000 and 500,000 rows, in
                               Chromium and Firefox: each time and its ratio
-                              to the text's
+                              to the text's, and the tab's peak memory
 """
 
 import argparse
@@ -153,10 +153,10 @@ def sheets(runs):
                                       str(DATA / f"large-{rows}.{kind}"), str(runs), engine],
                                      check=True, capture_output=True, text=True).stdout.split()
                 seconds = float(out[0])
-                heap = f", heap {out[1]} MB" if len(out) > 1 else ""
+                memory = f", tab {out[1]} MB" if len(out) > 1 else ""
                 text = text or seconds
                 print(f"{rows} rows, {engine}, .{kind}: {seconds:.2f} s, "
-                      f"{seconds / text:.2f} x the text (target 3){heap}", flush=True)
+                      f"{seconds / text:.2f} x the text (target 3){memory}", flush=True)
 
 
 def main():
