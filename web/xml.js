@@ -88,6 +88,7 @@ function equal(b, from, to, bytes) {
   return true;
 }
 
+// Whether the byte stands in b from..to.
 function holds(b, from, to, byte) {
   for (let i = from; i < to; i++) {
     if (b[i] === byte) return true;

@@ -134,6 +134,19 @@ test('the XML reader gives the same events however the text is cut', () => {
   for (let cut = 1; cut < bytes.length; cut++) {
     assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
   }
+  // In pieces of many sizes, with a tag and a text longer than the head of
+  // a piece that is read with what the last one left.
+  const small = Array.from({ length: 1500 }, (_, i) => `<c r="C${i}"><v>${i}</v></c>`).join('');
+  const longXml = `<x:sheet><c r="${'A'.repeat(9000)}"><v>${'7'.repeat(5000)}</v></c>${small}<c r="B1"/></x:sheet>`;
+  const longBytes = new TextEncoder().encode(longXml);
+  const longWhole = events([longBytes]);
+  assert.deepEqual(longWhole[1], ['open', 'c', 'A'.repeat(9000), null], 'the long value whole');
+  assert.deepEqual(longWhole.find((e) => e[0] === 'text'), ['text', '7'.repeat(5000)], 'the long text whole');
+  for (const size of [1000, 4095, 4096, 4097, 6000, 16384]) {
+    const pieces = [];
+    for (let at = 0; at < longBytes.length; at += size) pieces.push(longBytes.subarray(at, at + size));
+    assert.deepEqual(events(pieces), longWhole, `pieces of ${size} bytes`);
+  }
   assert.throws(() => events([new TextEncoder().encode('<a><b')]), /not well formed/);
 });
 
