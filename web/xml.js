@@ -162,12 +162,7 @@ class Tag {
       while (end < n && b[end] !== quote) end++;
       if (end >= n) return values;
       for (let k = 0; k < count; k++) {
-        if (hashes[k] !== h) continue;
-        const name = bytes[k];
-        if (name.length !== nameEnd - local) continue;
-        let same = 0;
-        while (same < name.length && b[local + same] === name[same]) same++;
-        if (same === name.length) {
+        if (hashes[k] === h && equal(b, local, nameEnd, bytes[k])) {
           const convert = converts[k];
           if (convert === null) {
             values[k] = valueOf(b, i + 1, end);
@@ -295,36 +290,7 @@ class Reader {
       at = lt;
       const next = lt + 1 < n ? b[lt + 1] : -1;
       let end;
-      if (next === SLASH) { // </name>
-        let h = 0;
-        let local = lt + 2;
-        let i = local;
-        for (; i < n; i++) {
-          const c = b[i];
-          if (c === GT || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
-          if (c === COLON) {
-            h = 0;
-            local = i + 1;
-          } else {
-            h = (h * 31 + c) | 0;
-          }
-        }
-        end = i;
-        while (end < n && b[end] !== GT) end++;
-        if (end === n) break;
-        at = end + 1;
-        // The wanted element of this name, if any: written out here, as a
-        // call costs some engines more than the comparison.
-        let entry = slots[h & (SLOTS - 1)];
-        for (; entry !== null; entry = entry.next) {
-          const bytes = entry.bytes;
-          if (entry.hash !== h || bytes.length !== i - local) continue;
-          let k = 0;
-          while (k < bytes.length && b[local + k] === bytes[k]) k++;
-          if (k === bytes.length) break;
-        }
-        if (entry !== null && entry.close !== null) entry.close();
-      } else if (next === 0x21) { // <!-- -->, <![CDATA[ ]]> or <!DOCTYPE …>
+      if (next === 0x21) { // <!-- -->, <![CDATA[ ]]> or <!DOCTYPE …>
         if (lt + COMMENT.length > n) break;
         if (equal(b, lt, lt + COMMENT.length, COMMENT)) {
           end = find(b, COMMENT_END, lt + 4);
@@ -335,7 +301,7 @@ class Reader {
         } else if (equal(b, lt, lt + CDATA.length, CDATA)) {
           end = find(b, CDATA_END, lt + 9);
           if (end < 0) break;
-          if (this.handler.collecting) this.handler.text(utf8.decode(b.subarray(lt + 9, end)));
+          if (handler.collecting) handler.text(utf8.decode(b.subarray(lt + 9, end)));
           at = end + 3;
         } else {
           // The document type, with its internal subset in brackets.
@@ -358,14 +324,17 @@ class Reader {
       } else if (next < 0) {
         break; // the piece ends after '<'
       } else {
-        // The name, its hash, and the tag's end: the '>' outside quotes.
+        // An element's tag, <name …> or </name>: its name, its hash, and its
+        // end, the '>' outside quotes.
+        const closing = next === SLASH;
         let h = 0;
-        let local = lt + 1;
+        let local = closing ? lt + 2 : lt + 1;
         let i = local;
         for (; i < n; i++) {
           const c = b[i];
           // The name's end, written out: some engines call a function here.
-          if (c === GT || c === SLASH || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
+          if (c === GT || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
+          if (c === SLASH && !closing) break;
           if (c === COLON) {
             h = 0;
             local = i + 1;
@@ -382,7 +351,7 @@ class Reader {
             break;
           }
           i++;
-          if (c === DOUBLE || c === SINGLE) {
+          if ((c === DOUBLE || c === SINGLE) && !closing) {
             // A quoted value, which may hold a '>', is passed over whole.
             while (i < n && b[i] !== c) i++;
             i++;
@@ -390,7 +359,9 @@ class Reader {
         }
         if (end < 0) break;
         at = end + 1;
-        let entry = slots[h & (SLOTS - 1)]; // as for a closing tag
+        // The wanted element of this name, if any; the bytes are compared
+        // here, as a call costs some engines more than the comparison.
+        let entry = slots[h & (SLOTS - 1)];
         for (; entry !== null; entry = entry.next) {
           const bytes = entry.bytes;
           if (entry.hash !== h || bytes.length !== nameEnd - local) continue;
@@ -399,6 +370,10 @@ class Reader {
           if (k === bytes.length) break;
         }
         if (entry === null) continue;
+        if (closing) {
+          if (entry.close !== null) entry.close();
+          continue;
+        }
         const empty = b[end - 1] === SLASH;
         if (entry.open !== null) {
           tag.from = nameEnd;
