@@ -270,8 +270,19 @@ function formatKind(id, code) {
   return 'number';
 }
 
-// A cell of a number in a given kind of format.
+// A number as a workbook stores it (XML Schema's decimal and double).
+const STORED_NUMBER = /^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$/;
+
+// A cell of a number in a given kind of format. A value that is no number
+// (none, a blank, a word) is damage, named by its cell: read as a number,
+// it would be 0.
 function numberCell(column, row, value, kind, date1904, formula) {
+  if (value === null || !STORED_NUMBER.test(value)) {
+    const ref = columnName(column) + row;
+    throw broken(`${article(ref)} ${ref} cella szám, de a fájl ` +
+      (value === null || value.trim() === '' ? 'nem tárolja az értékét' : `„${value}” értéket tárol hozzá, ami nem szám`) +
+      ': a munkafüzet sérült; mentse el újra a táblázatkezelőben');
+  }
   if (kind === 'date' || kind === 'time') {
     const n = Number(value);
     const base = date1904 ? Date.UTC(1904, 0, 1) : Date.UTC(1899, 11, 30);

@@ -661,6 +661,8 @@ for (const browserName of engines) {
         ['wrong-size.xlsx', /csonka/],
         ['entity.xlsx', /hibás XML|munkalap üres|nincs vizsgázó/],
         ['bad-string.xlsx', /az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/],
+        ['blank-number.xlsx', /a D2 cella szám, de a fájl nem tárolja az értékét/],
+        ['no-value.ods', /a D2 cella szám, de a fájl nem tárolja az értékét/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();

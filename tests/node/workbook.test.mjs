@@ -75,6 +75,10 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       assert.match(table.describe(hidden), /, 1 rejtett sor is beolvasva \(2\.\), mert a munkalapon adat áll benne$/, name);
     }
     await assert.rejects(convertIn('bad-string.xlsx'), /^Error: az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/);
+    // A number cell with a blank value or none was once read as 0.
+    for (const name of ['blank-number.xlsx', 'no-value.ods']) {
+      await assert.rejects(convertIn(name), /^Error: a D2 cella szám, de a fájl nem tárolja az értékét: a munkafüzet sérült/, name);
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
