@@ -14,7 +14,7 @@ const { Reader, names, textOf } = VizsgaXml;
 
 // The attributes read from the rows and cells of sheets.
 const ROW = names('r', 'hidden');
-const CELL = names(['r', (b, from, to) => columnOf(b, from, to)], 't', ['s', (b, from, to) => indexOf(b, from, to)]);
+const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
 const ODS_ROW = names('number-rows-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
   'number-columns-repeated');
@@ -46,7 +46,7 @@ function columnOf(b, from, to) {
 
 // A style's index, from its bytes: a number of up to nine digits as it
 // stands, anything else as a number would read it (0 when none).
-function indexOf(b, from, to) {
+function styleIndex(b, from, to) {
   let index = 0;
   let i = from;
   for (; i < to && to - from <= 9; i++) {
@@ -223,7 +223,6 @@ function plainWhole(value) {
 // A number as the exam takes it: a whole one in digits, with no exponent
 // or trailing .0; any other as it is stored.
 function numberText(value) {
-  if (plainWhole(value)) return value;
   const n = Number(value);
   return Number.isInteger(n) && Math.abs(n) <= Number.MAX_SAFE_INTEGER ? String(n) : String(value);
 }
@@ -277,7 +276,9 @@ const STORED_NUMBER = /^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$/;
 // (none, a blank, a word) is damage, named by its cell: read as a number,
 // it would be 0.
 function numberCell(column, row, value, kind, date1904, formula) {
-  if (value === null || !STORED_NUMBER.test(value)) {
+  // Most values are whole numbers written plainly: they need no more.
+  const plain = value !== null && plainWhole(value);
+  if (!plain && (value === null || !STORED_NUMBER.test(value))) {
     const ref = columnName(column) + row;
     throw broken(`${article(ref)} ${ref} cella szám, de a fájl ` +
       (value === null || value.trim() === '' ? 'nem tárolja az értékét' : `„${value}” értéket tárol hozzá, ami nem szám`) +
@@ -290,8 +291,7 @@ function numberCell(column, row, value, kind, date1904, formula) {
     return cell(column, row, String(value), kind, shown, formula);
   }
   if (kind === 'percentage') return cell(column, row, String(value), 'percentage', percentText(value), formula);
-  const text = numberText(value);
-  return cell(column, row, text, 'number', null, formula);
+  return cell(column, row, plain ? value : numberText(value), 'number', null, formula);
 }
 
 const BOOLEAN = (value) => (value === '1' || value === 'true' ? 'IGAZ' : 'HAMIS');
@@ -433,11 +433,7 @@ async function xlsxBook(members, progress) {
         rPh: () => { hints--; },
         c: () => {
           if (!inCell) return;
-          // Most cells hold a whole number in a number's format: made at once.
-          const kind = styleKinds[c.style];
-          const made = c.type === 'n' && plainWhole(c.value) && kind !== 'date' && kind !== 'time' &&
-            kind !== 'percentage' ? cell(c.column, number, c.value, 'number', null, c.formula)
-            : xlsxCell(c.column, number, c, strings, styleKinds, date1904);
+          const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
           if (made.kind !== 'empty') full = true;
           if (cells) {
             while (cells.length < c.column) cells.push(cell(cells.length, number, ''));
@@ -626,10 +622,7 @@ async function odsBook(members, progress) {
     function closeCell() {
       if (depth !== 1 || !inCell) return;
       const column = cells.length + pendingEmpty;
-      // Most cells hold a whole number, not by a formula: made at once.
-      const made = cellRaw.type === 'float' && cellRaw.formula === null && plainWhole(cellRaw.value || '')
-        ? cell(column, number, cellRaw.value, 'number', null, false)
-        : odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
+      const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
       times = Number(cellRaw.columns) || 1;
       inCell = false;
       paragraphs = null;
