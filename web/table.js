@@ -489,14 +489,6 @@ function eachDelimitedRow(text, delimiter, onRow) {
   return 0;
 }
 
-// Every row of a delimited text; unclosedAt, as eachDelimitedRow finds it.
-function splitDelimited(text, delimiter) {
-  const rows = [];
-  const unclosed = eachDelimitedRow(text, delimiter, (row) => { rows.push(row); });
-  if (unclosed) rows.unclosedAt = unclosed;
-  return rows;
-}
-
 const DELIMITERS = ['\t', ';', ','];
 const blankField = (f) => f.trim() === '';
 
@@ -569,6 +561,6 @@ function unclosedQuote(text) {
 
 return {
   columnName, article, Article, hungarianNumber, cell, ExamBuilder, toExam, describe, errorText,
-  splitDelimited, delimiterOf, delimitedRows, delimitedExam, unclosedQuote,
+  delimiterOf, delimitedRows, delimitedExam, unclosedQuote,
 };
 })();
