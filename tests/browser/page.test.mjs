@@ -834,9 +834,11 @@ for (const browserName of engines) {
       const { page } = session;
       await page.setViewport({ width: 375, height: 740 });
       try {
-        // The winner's long name is the line that a narrow box used to cut.
+        // The winner's long name is the line that a narrow box used to cut;
+        // the tasks worth no points after it have hidden texts in the table.
         const file = path.join(scratch, `keskeny-${browserName}.txt`);
-        fs.writeFileSync(file, 'Horvath Zsofia Katalin Erzsebet Margit 105 2 10 1 10 3 9 2 8 1 5\n');
+        fs.writeFileSync(file, 'Horvath Zsofia Katalin Erzsebet Margit 105 2 10 1 10 3 9 2 8 1 5\n' +
+          'Kiss Anna 106 1 0 1 1 1 1 1 1 1 0\n');
         await evaluateFile(session, file);
         const view = await session.evaluate(() => {
           const box = document.getElementById('summary').getBoundingClientRect();
@@ -851,9 +853,12 @@ for (const browserName of engines) {
         // The results table scrolls inside its own box, not the page.
         const box = await session.evaluate(() => {
           const e = document.querySelector('.table-box');
-          return { scrollWidth: e.scrollWidth, clientWidth: e.clientWidth, overflowX: getComputedStyle(e).overflowX };
+          return { scrollWidth: e.scrollWidth, clientWidth: e.clientWidth, overflowX: getComputedStyle(e).overflowX,
+            pageWidth: document.documentElement.scrollWidth };
         });
         assert.ok(box.scrollWidth > box.clientWidth && box.overflowX === 'auto', JSON.stringify(box));
+        // The hidden texts of its sort buttons stay inside it too.
+        assert.ok(box.pageWidth <= view.width, `the page is ${box.pageWidth} px wide with the table`);
       } finally {
         await page.setViewport({ width: 800, height: 600 });
       }
