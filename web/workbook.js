@@ -269,8 +269,9 @@ function formatKind(id, code) {
   return 'number';
 }
 
-// A number as a workbook stores it (XML Schema's decimal and double).
-const STORED_NUMBER = /^[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?$/;
+// A number as a workbook stores it (XML Schema's decimal and double, whose
+// spaces around it do not count).
+const STORED_NUMBER = /^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$/;
 
 // A cell of a number in a given kind of format. A value that is no number
 // (none, a blank, a word) is damage, named by its cell: read as a number,
