@@ -5,12 +5,29 @@
 //   { bytes, delimited: true }  a delimited text (.csv, .tsv)
 //   { bytes, check: true }      a text: only whether its lines split
 //                               consistently into cells
+//   { inflate }                 this worker is a workbook's inflater: a
+//                               message from the worker that reads it
+//   { inflated }                an answer of this workbook's inflater
+// A workbook's job with inflater: true has its parts inflated by another
+// worker, whose messages the page passes on: this worker's { inflate }
+// to it, its { inflated } back.
 // The worker reads the rows one at a time into the exam's text, reports
 // how far it got, and sends back the text, what was done, and a
 // workbook's sheets. Every failure ends as a reason in Hungarian.
 'use strict';
+let inflater = null; // as an inflater: where its messages go
+let link = null; // as a workbook's reader: its link to the inflater
 onmessage = async (event) => {
   const job = event.data;
+  if (job.inflate) {
+    inflater = inflater || VizsgaWorkbook.serveInflation((m, moved) => postMessage({ inflated: m }, moved));
+    inflater(job.inflate);
+    return;
+  }
+  if (job.inflated) {
+    link.take(job.inflated);
+    return;
+  }
   const progress = { inflated: 0, rows: 0 };
   let reported = 0;
   const report = () => {
@@ -38,7 +55,8 @@ onmessage = async (event) => {
       send({ done: true, delimiter: got.delimiter }, got.result);
       return;
     }
-    const book = await VizsgaWorkbook.open(new Uint8Array(job.bytes), progress);
+    const book = await VizsgaWorkbook.open(new Uint8Array(job.bytes), progress,
+      job.inflater ? link = VizsgaWorkbook.inflaterLink((m, moved) => postMessage({ inflate: m }, moved)) : null);
     const builder = new VizsgaTable.ExamBuilder();
     const found = await book.read(job.sheet, (row) => {
       onRow();

@@ -49,6 +49,7 @@ const state = {
   book: null,         // the workbook whose sheets the sheet control offers: its file and sheets
   offered: null,      // the file whose rows the table button reads
   checker: null,      // the worker that finds whether a text's lines split into cells
+  inflater: null,     // the worker that inflates the parts of the workbook being read
   sheets: { rows: null, csvBlob: null, xlsxBlob: null, urls: [] }, // the results sheet's downloads
   shown: null,        // the run whose results are being shown
 };
@@ -99,6 +100,10 @@ function stopRun() {
   if (state.checker) {
     state.checker.terminate();
     state.checker = null;
+  }
+  if (state.inflater) {
+    state.inflater.terminate();
+    state.inflater = null;
   }
   clearTimeout(state.progressTimer);
   view.running.hidden = true;
@@ -460,10 +465,13 @@ async function convertInWorker(file, job, what, done) {
   state.progressTimer = setTimeout(() => { view.running.hidden = false; }, 300);
   const current = new Worker(convertUrl);
   state.worker = current;
+  let relay = null;
   current.onmessage = (event) => {
     const m = event.data;
     if (state.worker !== current) return; // stopped or replaced
-    if (m.progress) {
+    if (m.inflate) {
+      relay(m);
+    } else if (m.progress) {
       view.progressText.textContent = (job.delimited ? '' : `${formatSize(m.progress.inflated)} kibontva, `) +
         `${formatNumber(m.progress.rows)} sor beolvasva`;
     } else if (m.failed) {
@@ -478,7 +486,21 @@ async function convertInWorker(file, job, what, done) {
     event.preventDefault();
     if (state.worker === current) failRun(`${named} ${what} nem olvasható: ${VizsgaWorkbook.reason(null)}.`);
   };
-  current.postMessage({ ...job, bytes }, [bytes]);
+  if (job.delimited) {
+    current.postMessage({ ...job, bytes }, [bytes]);
+    return;
+  }
+  // A workbook's parts are inflated in a worker of their own while this
+  // one reads them; their messages pass through here.
+  const inflater = new Worker(convertUrl);
+  state.inflater = inflater;
+  const moved = (m) => [m.raw || m.batch].filter(Boolean);
+  inflater.onmessage = (event) => {
+    if (state.worker === current) current.postMessage(event.data, moved(event.data.inflated));
+  };
+  inflater.onerror = current.onerror;
+  relay = (m) => inflater.postMessage(m, moved(m.inflate));
+  current.postMessage({ ...job, bytes, inflater: true }, [bytes]);
 }
 
 // The conversion's result as the worker sent it, its text and its lines'

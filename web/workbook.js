@@ -96,10 +96,12 @@ function bytesStream(bytes) {
 // A reader of a member's inflated bytes, counted into progress as they
 // are read, which ends with a reason past the limit. Counted here, not in
 // a stream of its own: each stage of a pipe costs every piece a turn.
-function inflating(raw, name, progress) {
+// The bytes are inflated here, or by an inflater in another worker when
+// a link to one is given (see inflaterLink).
+function inflating(raw, name, progress, link) {
   const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
   let size = 0;
-  const reader = bytesStream(raw).pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  const reader = link ? inflatedElsewhere(link, raw) : inflatedHere(raw);
   return {
     async read() {
       const got = await reader.read();
@@ -118,10 +120,122 @@ function inflating(raw, name, progress) {
   };
 }
 
+const inflatedHere = (raw) => bytesStream(raw).pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+
+// Inflation in a worker of its own, which inflates while this one reads.
+// A member's compressed bytes go to the inflater, and its inflated bytes
+// come back in batches of a few megabytes, at most AHEAD batches before
+// the reading, so that what waits to be read stays bounded. The messages:
+//   to the inflater    { id, raw }  { id, more: true }  { id, cancel: true }
+//   from the inflater  { id, batch }  { id, done: true }  { id, failed: true }
+// raw and batch are ArrayBuffers, moved with their message, not copied.
+// The two workers' messages are best passed on by the page: a
+// MessageChannel between them copies what it carries in some engines.
+const BATCH = 4 * 1024 * 1024;
+const AHEAD = 4;
+
+// This side's link to an inflater: send(message, transfer) takes a message
+// to it, and take(message) is to be given each of its answers.
+function inflaterLink(send) {
+  const readers = new Map();
+  return { send, readers, next: 0, take: (m) => { const reader = readers.get(m.id); if (reader) reader(m); } };
+}
+
+function inflatedElsewhere(link, raw) {
+  const id = ++link.next;
+  const batches = [];
+  let ended = false;
+  let failed = false;
+  let wake = null;
+  link.readers.set(id, (m) => {
+    if (m.batch) batches.push(new Uint8Array(m.batch));
+    else if (m.done) ended = true;
+    else failed = true;
+    if (wake) wake();
+  });
+  const copy = raw.slice();
+  link.send({ id, raw: copy.buffer }, [copy.buffer]);
+  return {
+    async read() {
+      while (!batches.length && !ended && !failed) await new Promise((resolve) => { wake = resolve; });
+      wake = null;
+      if (batches.length) {
+        link.send({ id, more: true }, []);
+        return { done: false, value: batches.shift() };
+      }
+      link.readers.delete(id);
+      if (failed) throw new Error('the inflater could not inflate the member');
+      return { done: true, value: undefined };
+    },
+    cancel() {
+      link.readers.delete(id);
+      link.send({ id, cancel: true }, []);
+      return Promise.resolve();
+    },
+  };
+}
+
+// The inflater: send(message, transfer) answers the reading side; the
+// function returned is to be given each of its messages. Each member asked
+// for is inflated a slice at a time, into batches that wait for the
+// reading's word.
+function serveInflation(send) {
+  const jobs = new Map();
+  async function inflate(id, raw, job) {
+    const reader = inflatedHere(raw);
+    let batch = new Uint8Array(BATCH);
+    let filled = 0;
+    const flush = async () => {
+      while (job.credit === 0 && !job.cancelled) await new Promise((resolve) => { job.wake = resolve; });
+      job.wake = null;
+      if (job.cancelled) return;
+      job.credit--;
+      const full = filled === BATCH ? batch : batch.slice(0, filled);
+      send({ id, batch: full.buffer }, [full.buffer]);
+      batch = new Uint8Array(BATCH);
+      filled = 0;
+    };
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        for (let at = 0; at < value.length && !job.cancelled;) {
+          const take = Math.min(value.length - at, BATCH - filled);
+          batch.set(value.subarray(at, at + take), filled);
+          filled += take;
+          at += take;
+          if (filled === BATCH) await flush();
+        }
+        if (job.cancelled) {
+          reader.cancel().catch(() => {});
+          return;
+        }
+      }
+      if (filled > 0) await flush();
+      if (!job.cancelled) send({ id, done: true }, []);
+    } catch (e) {
+      send({ id, failed: true }, []);
+    }
+  }
+  return (m) => {
+    if (m.raw) {
+      const job = { credit: AHEAD, wake: null, cancelled: false };
+      jobs.set(m.id, job);
+      inflate(m.id, new Uint8Array(m.raw), job).finally(() => jobs.delete(m.id));
+      return;
+    }
+    const job = jobs.get(m.id);
+    if (!job) return;
+    if (m.more) job.credit++;
+    if (m.cancel) job.cancelled = true;
+    if (job.wake) job.wake();
+  };
+}
+
 // The members of a zip archive, by name, each read when it is asked for.
 // Every offset and size is checked against the file, so a truncated or
 // damaged archive is refused with a reason.
-function zipMembers(bytes) {
+function zipMembers(bytes, link = null) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   const damaged = () => broken('a munkafüzet sérült vagy csonka (a zip-fájl tartalomjegyzéke hibás); ' +
     'mentse el újra a táblázatkezelőben');
@@ -164,7 +278,7 @@ function zipMembers(bytes) {
         progress.inflated += raw.length;
         return bytesStream(raw).getReader();
       }
-      if (method === 8) return inflating(raw, name, progress);
+      if (method === 8) return inflating(raw, name, progress, link);
       throw broken(`a munkafüzet egy része (${name}) ismeretlen módon tömörített (${method}); mentse el újra ` +
         'a táblázatkezelőben');
     });
@@ -673,9 +787,10 @@ async function odsBook(members, progress) {
 // A workbook: its kind, its sheets by name, the one it opens on, and
 // rows(index, onRow), which reads a sheet's rows into onRow until it
 // returns false, and tells whether the sheet holds any cell. progress
-// counts the bytes inflated.
-async function open(bytes, progress = { inflated: 0 }) {
-  const members = zipMembers(bytes, progress);
+// counts the bytes inflated. With a link to an inflater (inflaterLink),
+// the members are inflated there.
+async function open(bytes, progress = { inflated: 0 }, link = null) {
+  const members = zipMembers(bytes, link);
   const withProgress = new Map([...members].map(([name, read]) => [name, () => read(progress)]));
   if (members.has('xl/workbook.xml')) return { kind: 'xlsx', ...await xlsxBook(withProgress, progress) };
   if (members.has('content.xml')) return { kind: 'ods', ...await odsBook(withProgress, progress) };
@@ -692,5 +807,5 @@ function reason(error) {
   return 'a munkafüzet szerkezete nem a várt, talán sérült; mentse el újra a táblázatkezelőben';
 }
 
-return { open, isZip, isOldOffice, reason, formatKind };
+return { open, inflaterLink, serveInflation, isZip, isOldOffice, reason, formatKind };
 })();

@@ -84,6 +84,73 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
   }
 });
 
+test('inflated by an inflater in another worker, a workbook reads the same, and the inflater stays bounded', async () => {
+  // The page passes the two workers' messages on; here they are cloned as
+  // a worker's would be, their buffers moved, each in a later turn, and
+  // the batches come late, as to a reader that is busy.
+  const open = (bytes) => {
+    const traffic = { batches: 0, more: 0, ahead: 0, cancels: 0 };
+    let link = null;
+    const inflater = workbook.serveInflation((m, moved) => {
+      if (m.batch) traffic.ahead = Math.max(traffic.ahead, ++traffic.batches - traffic.more);
+      const copy = structuredClone(m, { transfer: moved });
+      setTimeout(() => link.take(copy), 2);
+    });
+    link = workbook.inflaterLink((m, moved) => {
+      if (m.more) traffic.more++;
+      if (m.cancel) traffic.cancels++;
+      const copy = structuredClone(m, { transfer: moved });
+      setImmediate(() => inflater(copy));
+    });
+    return { traffic, book: workbook.open(bytes, { inflated: 0 }, link) };
+  };
+  // The exam's text, or why there is none.
+  const outcome = async (book) => {
+    try {
+      const builder = new table.ExamBuilder();
+      await (await book).read(null, (row) => builder.add(row));
+      return builder.finish();
+    } catch (e) {
+      return { failed: e.message };
+    }
+  };
+  const convertBoth = async (bytes) => {
+    const { book, traffic } = open(bytes);
+    return { here: await outcome(workbook.open(bytes)), there: await outcome(book), traffic };
+  };
+  for (const name of ['exam.xlsx', 'exam.ods', 'secondsheet.xlsx', 'decimal.xlsx', 'decimal.ods']) {
+    const { here, there } = await convertBoth(read(name));
+    assert.deepEqual(there, here, name);
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_inflater_'));
+  try {
+    const made = spawnSync('python3', [path.join(fixtures, 'hostile.py'), dir]);
+    assert.equal(made.status, 0, String(made.stderr));
+    const bytes = (name) => new Uint8Array(fs.readFileSync(path.join(dir, name)));
+    // A sheet of some 24 MB comes in several batches; one that describes
+    // too many rows stops the reading at the same row.
+    assert.equal(spawnSync('python3', [path.join(fixtures, 'large.py'), dir, '20000']).status, 0);
+    for (const name of ['large-20000.ods', 'rows.ods']) {
+      const { here, there, traffic } = await convertBoth(bytes(name));
+      assert.deepEqual(there, here, name);
+      assert.equal(Boolean(here.failed), name === 'rows.ods', name);
+      if (name !== 'rows.ods') assert.ok(traffic.batches > 4, `${name}: ${traffic.batches} batches`);
+    }
+    // A bomb is stopped where it is read: the inflater, a few batches
+    // ahead at the most, is told to stop.
+    const { book, traffic: bomb } = open(bytes('bomb.xlsx'));
+    await assert.rejects(book.then((b) => b.read(null, () => true)), /kibontva gyanúsan nagy/);
+    assert.equal(bomb.cancels, 1, 'bomb.xlsx: cancelled');
+    assert.ok(bomb.ahead <= 4, `bomb.xlsx: ${bomb.ahead} batches ahead`);
+    // Damage that the inflater meets is named as damage.
+    for (const name of ['truncated.xlsx', 'wrong-size.xlsx']) {
+      await assert.rejects(open(bytes(name)).book.then((b) => b.read(null, () => true)), /munkafüzet (sérült|csonka)/, name);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('the sheet that the workbook opens on, and the others that hold cells', async () => {
   const second = await convert('secondsheet.xlsx');
   assert.deepEqual({ sheets: second.sheets, chosen: second.chosen },
