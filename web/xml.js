@@ -65,7 +65,7 @@ function valueOf(b, from, to) {
       const c = b[i];
       if (c >= 0x80 || c === AMP) break;
       key = key * 128 + c;
-      h = (h * 31 + c) | 0;
+      h = (Math.imul(h, 31) + c) | 0;
     }
     if (i === to) {
       const slot = (h ^ (h >>> 12)) & (CACHE_SLOTS - 1);
@@ -128,7 +128,7 @@ class Tag {
     const b = this.b;
     const n = this.to;
     const bytes = names.bytes;
-    const hashes = names.hashes;
+    const firsts = names.firsts;
     const converts = names.converts;
     const values = names.values;
     const count = values.length;
@@ -138,18 +138,13 @@ class Tag {
       while (i < n && b[i] <= 0x20) i++;
       const from = i;
       let local = i;
-      let h = 0;
       for (; i < n; i++) {
         const c = b[i];
         if (c === EQUALS || c <= 0x20) break;
-        if (c === COLON) {
-          local = i + 1;
-          h = 0;
-        } else {
-          h = (h * 31 + c) | 0;
-        }
+        if (c === COLON) local = i + 1;
       }
       const nameEnd = i;
+      const first = b[local];
       while (i < n && b[i] <= 0x20) i++;
       if (i >= n || b[i] !== EQUALS || from === nameEnd) return values;
       i++;
@@ -162,7 +157,7 @@ class Tag {
       while (end < n && b[end] !== quote) end++;
       if (end >= n) return values;
       for (let k = 0; k < count; k++) {
-        if (hashes[k] === h && equal(b, local, nameEnd, bytes[k])) {
+        if (firsts[k] === first && equal(b, local, nameEnd, bytes[k])) {
           const convert = converts[k];
           if (convert === null) {
             values[k] = valueOf(b, i + 1, end);
@@ -195,18 +190,16 @@ function names(...list) {
   const bytes = list.map((item) => encoder.encode(Array.isArray(item) ? item[0] : item));
   return {
     bytes,
-    hashes: bytes.map(hash),
+    firsts: bytes.map((name) => name[0]),
     converts: list.map((item) => (Array.isArray(item) ? item[1] : null)),
     values: list.map(() => null),
   };
 }
 
-// The hash of a name's bytes, as the reader reckons it while it reads them.
-function hash(bytes) {
-  let h = 0;
-  for (const c of bytes) h = (h * 31 + c) | 0;
-  return h;
-}
+// The slot of a name of these bytes in a reader's table of wanted names:
+// by its length and its first and last bytes, which is cheaper to reckon
+// than a hash of every byte.
+const slotOf = (b, from, to) => ((to - from) * 7 + b[from] + b[to - 1] * 3) & (SLOTS - 1);
 const single = new Map();
 
 // The most that a tag, a comment or a CDATA section may hold while the
@@ -226,17 +219,15 @@ class Reader {
     this.fail = fail;
     this.rest = new Uint8Array(0);
     this.tag = new Tag();
-    // The wanted names in a table by a hash of their bytes; those that
-    // share a slot, in a chain.
+    // The wanted names in a table by their slots; those that share a
+    // slot, in a chain.
     this.slots = new Array(SLOTS).fill(null);
     const opens = handler.opens || {};
     const closes = handler.closes || {};
     for (const name of new Set([...Object.keys(opens), ...Object.keys(closes)])) {
       const bytes = encoder.encode(name);
-      const h = hash(bytes);
-      const slot = h & (SLOTS - 1);
-      this.slots[slot] = { hash: h, bytes, open: opens[name] || null, close: closes[name] || null,
-        next: this.slots[slot] };
+      const slot = slotOf(bytes, 0, bytes.length);
+      this.slots[slot] = { bytes, open: opens[name] || null, close: closes[name] || null, next: this.slots[slot] };
     }
   }
 
@@ -324,10 +315,9 @@ class Reader {
       } else if (next < 0) {
         break; // the piece ends after '<'
       } else {
-        // An element's tag, <name …> or </name>: its name, its hash, and its
-        // end, the '>' outside quotes.
+        // An element's tag, <name …> or </name>: its name and its end, the
+        // '>' outside quotes.
         const closing = next === SLASH;
-        let h = 0;
         let local = closing ? lt + 2 : lt + 1;
         let i = local;
         for (; i < n; i++) {
@@ -335,12 +325,7 @@ class Reader {
           // The name's end, written out: some engines call a function here.
           if (c === GT || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
           if (c === SLASH && !closing) break;
-          if (c === COLON) {
-            h = 0;
-            local = i + 1;
-          } else {
-            h = (h * 31 + c) | 0;
-          }
+          if (c === COLON) local = i + 1;
         }
         const nameEnd = i;
         end = -1;
@@ -359,12 +344,13 @@ class Reader {
         }
         if (end < 0) break;
         at = end + 1;
-        // The wanted element of this name, if any; the bytes are compared
-        // here, as a call costs some engines more than the comparison.
-        let entry = slots[h & (SLOTS - 1)];
+        // The wanted element of this name, if any; the slot is reckoned and
+        // the bytes are compared here, as a call costs some engines more
+        // than the work. A name ends before the '>' that was found.
+        let entry = slots[((nameEnd - local) * 7 + b[local] + b[nameEnd - 1] * 3) & (SLOTS - 1)];
         for (; entry !== null; entry = entry.next) {
           const bytes = entry.bytes;
-          if (entry.hash !== h || bytes.length !== nameEnd - local) continue;
+          if (bytes.length !== nameEnd - local) continue;
           let k = 0;
           while (k < bytes.length && b[local + k] === bytes[k]) k++;
           if (k === bytes.length) break;
