@@ -88,14 +88,6 @@ function equal(b, from, to, bytes) {
   return true;
 }
 
-// Whether the byte stands in b from..to.
-function holds(b, from, to, byte) {
-  for (let i = from; i < to; i++) {
-    if (b[i] === byte) return true;
-  }
-  return false;
-}
-
 // Where these bytes next stand in b at or after from, or -1.
 function find(b, bytes, from) {
   for (let at = b.indexOf(bytes[0], from); at >= 0; at = b.indexOf(bytes[0], at + 1)) {
@@ -129,6 +121,7 @@ class Tag {
     const n = this.to;
     const bytes = names.bytes;
     const firsts = names.firsts;
+    const byFirst = names.byFirst;
     const converts = names.converts;
     const values = names.values;
     const count = values.length;
@@ -154,14 +147,21 @@ class Tag {
       // Short scans are plain loops: a call of indexOf costs more than the
       // few bytes of a value.
       let end = i + 1;
-      while (end < n && b[end] !== quote) end++;
+      let entities = false;
+      for (; end < n; end++) {
+        const c = b[end];
+        if (c === quote) break;
+        if (c === AMP) entities = true;
+      }
       if (end >= n) return values;
-      for (let k = 0; k < count; k++) {
+      // The names are looked for from the first that begins with this
+      // name's first byte.
+      for (let k = byFirst[first]; k >= 0 && k < count; k++) {
         if (firsts[k] === first && equal(b, local, nameEnd, bytes[k])) {
           const convert = converts[k];
           if (convert === null) {
             values[k] = valueOf(b, i + 1, end);
-          } else if (holds(b, i + 1, end, AMP)) {
+          } else if (entities) {
             const decoded = encoder.encode(valueOf(b, i + 1, end));
             values[k] = convert(decoded, 0, decoded.length);
           } else {
@@ -191,6 +191,7 @@ function names(...list) {
   return {
     bytes,
     firsts: bytes.map((name) => name[0]),
+    byFirst: bytes.reduceRight((table, name, k) => { table[name[0]] = k; return table; }, new Int16Array(256).fill(-1)),
     converts: list.map((item) => (Array.isArray(item) ? item[1] : null)),
     values: list.map(() => null),
   };

@@ -162,19 +162,22 @@ test('the sheet that the workbook opens on, and the others that hold cells', asy
 
 test('the XML reader gives the same events however the text is cut', () => {
   const { Reader } = xmlReader;
-  // Aa and BB have one hash: each is still told from the other.
+  // Aa and aA share a slot of the reader's table: each is still told from
+  // the other.
   const xml = '<?xml version="1.0"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM "http://127.0.0.1:9/e">]><!-- a > b -->' +
-    '<x:sheet a="1 &gt; 0" b=\'q"t\'><row r="2" x:r="3"><c r="B2"><v>4&amp;2</v></c><c r="C2"/><skip>no</skip>' +
-    '<is><t>&#x151;r&#336;s &e; – Őri 🙂</t></is><![CDATA[<raw>]]><Aa/><BB></BB ></row></x:sheet>';
-  const names = ['sheet', 'row', 'c', 'v', 'is', 't', 'Aa', 'BB'];
+    '<x:sheet a="1 &gt; 0" b=\'q"t\'><row r="2" x:r="3"><c r="B2"><v>4&amp;2</v></c><c r="C2" n="x&amp;y"/><skip>no</skip>' +
+    '<is><t>&#x151;r&#336;s &e; – Őri 🙂</t></is><![CDATA[<raw>]]><Aa/><aA></aA ></row></x:sheet>';
+  const names = ['sheet', 'row', 'c', 'v', 'is', 't', 'Aa', 'aA'];
+  // An attribute read by a converter gets its bytes, its entities decoded.
+  const asRead = ['n', (b, from, to) => `[${new TextDecoder().decode(b.subarray(from, to))}]`];
   const events = (pieces) => {
     const got = [];
     const opens = {};
     const closes = {};
     for (const name of names) {
       opens[name] = (tag) => {
-        const [r, a] = tag.read(xmlReader.names('r', 'a'));
-        got.push(['open', name, r ?? a, tag.get('b')]);
+        const [r, a, n] = tag.read(xmlReader.names('r', 'a', asRead));
+        got.push(['open', name, r ?? a, tag.get('b'), ...(n === null ? [] : [n])]);
       };
       closes[name] = () => got.push(['close', name]);
     }
@@ -198,9 +201,10 @@ test('the XML reader gives the same events however the text is cut', () => {
   assert.ok(whole.some((e) => e[0] === 'text' && e[1] === 'őrŐs &e; – Őri 🙂'), 'no entity but the five and references');
   assert.ok(whole.some((e) => e[0] === 'text' && e[1] === '<raw>'), 'CDATA as text');
   assert.deepEqual(whole.filter((e) => e[1] === 'c').map((e) => e[0]), ['open', 'close', 'open', 'close']);
+  assert.deepEqual(whole.find((e) => e[2] === 'C2'), ['open', 'c', 'C2', null, '[x&y]']);
   assert.ok(!whole.some((e) => e[1] === 'skip'), 'an element not asked for is not reported');
   assert.deepEqual(whole.slice(-6).map((e) => e.slice(0, 2)),
-    [['open', 'Aa'], ['close', 'Aa'], ['open', 'BB'], ['close', 'BB'], ['close', 'row'], ['close', 'sheet']]);
+    [['open', 'Aa'], ['close', 'Aa'], ['open', 'aA'], ['close', 'aA'], ['close', 'row'], ['close', 'sheet']]);
   // Cut anywhere, in a character's bytes too.
   for (let cut = 1; cut < bytes.length; cut++) {
     assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
