@@ -55,8 +55,8 @@ onmessage = async (event) => {
       send({ done: true, delimiter: got.delimiter }, got.result);
       return;
     }
-    const book = await VizsgaWorkbook.open(new Uint8Array(job.bytes), progress,
-      job.inflater ? link = VizsgaWorkbook.inflaterLink((m, moved) => postMessage({ inflate: m }, moved)) : null);
+    if (job.inflater) link = VizsgaWorkbook.inflaterLink((m, moved) => postMessage({ inflate: m }, moved));
+    const book = await VizsgaWorkbook.open(new Uint8Array(job.bytes), progress, link);
     const builder = new VizsgaTable.ExamBuilder();
     const found = await book.read(job.sheet, (row) => {
       onRow();

@@ -228,13 +228,16 @@ function record(row, width) {
     if (numbers === 0 && !DIGITS.test(text)) {
       return { error: { ref: c.ref, why: `a chipszám („${c.shown}”) csak számjegyekből állhat` } };
     }
-    // Up to 15 digits a Number is exact; longer ones are compared exactly.
-    let beyond;
-    if (text.length <= 15) {
-      const value = Number(text);
-      beyond = value > 2147483647 || value < -2147483648;
-    } else {
-      beyond = BigInt(text) > INT_MAX || BigInt(text) < INT_MIN;
+    // Up to nine digits (and a sign) a number is in range, as most are; up
+    // to 15 digits a Number is exact; longer ones are compared exactly.
+    let beyond = false;
+    if (text.length > 10 || (text.length === 10 && DIGITS.test(text))) {
+      if (text.length <= 15) {
+        const value = Number(text);
+        beyond = value > 2147483647 || value < -2147483648;
+      } else {
+        beyond = BigInt(text) > INT_MAX || BigInt(text) < INT_MIN;
+      }
     }
     if (beyond) {
       return { error: { ref: c.ref, why: `„${c.shown}” nem fér bele a megengedett tartományba ` +

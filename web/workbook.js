@@ -137,8 +137,16 @@ const AHEAD = 4;
 // This side's link to an inflater: send(message, transfer) takes a message
 // to it, and take(message) is to be given each of its answers.
 function inflaterLink(send) {
-  const readers = new Map();
-  return { send, readers, next: 0, take: (m) => { const reader = readers.get(m.id); if (reader) reader(m); } };
+  const readers = new Map(); // by the id of the member each reads
+  return {
+    send,
+    readers,
+    next: 0,
+    take(m) {
+      const reader = readers.get(m.id);
+      if (reader) reader(m);
+    },
+  };
 }
 
 function inflatedElsewhere(link, raw) {
@@ -738,7 +746,7 @@ async function odsBook(members, progress) {
       if (depth !== 1 || !inCell) return;
       const column = cells.length + pendingEmpty;
       const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
-      times = Number(cellRaw.columns) || 1;
+      times = cellRaw.columns === null ? 1 : Number(cellRaw.columns) || 1;
       inCell = false;
       paragraphs = null;
       if (made.kind === 'empty') {
