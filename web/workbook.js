@@ -149,6 +149,8 @@ function inflaterLink(send) {
   };
 }
 
+// A reader of one member's bytes as the inflater sends them, each batch
+// taken asking for the next.
 function inflatedElsewhere(link, raw) {
   const id = ++link.next;
   const batches = [];
