@@ -465,12 +465,16 @@ async function convertInWorker(file, job, what, done) {
   state.progressTimer = setTimeout(() => { view.running.hidden = false; }, 300);
   const current = new Worker(convertUrl);
   state.worker = current;
-  let relay = null;
+  // A workbook's parts are inflated in a worker of their own while this
+  // one reads them; their messages pass through here, their buffers moved.
+  const inflater = job.delimited ? null : new Worker(convertUrl);
+  state.inflater = inflater;
+  const moved = (m) => [m.raw || m.batch].filter(Boolean);
   current.onmessage = (event) => {
     const m = event.data;
     if (state.worker !== current) return; // stopped or replaced
     if (m.inflate) {
-      relay(m);
+      inflater.postMessage(m, moved(m.inflate));
     } else if (m.progress) {
       view.progressText.textContent = (job.delimited ? '' : `${formatSize(m.progress.inflated)} kibontva, `) +
         `${formatNumber(m.progress.rows)} sor beolvasva`;
@@ -486,21 +490,13 @@ async function convertInWorker(file, job, what, done) {
     event.preventDefault();
     if (state.worker === current) failRun(`${named} ${what} nem olvasható: ${VizsgaWorkbook.reason(null)}.`);
   };
-  if (job.delimited) {
-    current.postMessage({ ...job, bytes }, [bytes]);
-    return;
+  if (inflater) {
+    inflater.onmessage = (event) => {
+      if (state.worker === current) current.postMessage(event.data, moved(event.data.inflated));
+    };
+    inflater.onerror = current.onerror;
   }
-  // A workbook's parts are inflated in a worker of their own while this
-  // one reads them; their messages pass through here.
-  const inflater = new Worker(convertUrl);
-  state.inflater = inflater;
-  const moved = (m) => [m.raw || m.batch].filter(Boolean);
-  inflater.onmessage = (event) => {
-    if (state.worker === current) current.postMessage(event.data, moved(event.data.inflated));
-  };
-  inflater.onerror = current.onerror;
-  relay = (m) => inflater.postMessage(m, moved(m.inflate));
-  current.postMessage({ ...job, bytes, inflater: true }, [bytes]);
+  current.postMessage({ ...job, bytes, inflater: inflater !== null }, [bytes]);
 }
 
 // The conversion's result as the worker sent it, its text and its lines'

@@ -112,9 +112,6 @@ function wholeText(text) {
   return true;
 }
 
-const isWhole = (c) => c.whole;
-const isEmptyCell = (c) => c.blank;
-
 // What each kind of cell that no record can hold is, in a sentence.
 const WHAT = {
   date: 'dátum',
@@ -260,7 +257,7 @@ function record(row, width) {
 // for an empty row.
 function widthOfRow(row) {
   for (let i = row.cells.length - 1; i >= 0; i--) {
-    if (!isEmptyCell(row.cells[i])) return i + 1;
+    if (!row.cells[i].blank) return i + 1;
   }
   return 0;
 }
@@ -301,7 +298,7 @@ class ExamBuilder {
     if (this.error) return false;
     const used = widthOfRow(row);
     this.width = Math.max(this.width, used);
-    if (this.lines.length === 0 && !row.cells.some(isWhole)) {
+    if (this.lines.length === 0 && !row.cells.some((c) => c.whole)) {
       this.skippedAny = this.skippedAny || used > 0;
       return true;
     }
@@ -494,6 +491,8 @@ function eachDelimitedRow(text, delimiter, onRow) {
 
 const DELIMITERS = ['\t', ';', ','];
 const blankField = (f) => f.trim() === '';
+// A delimited row as a table's row: its fields as text cells.
+const asCells = (row) => ({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
 
 // The rows of the text that split on the delimiter, each row that is not
 // empty to onRow, as long as every such row has the same number of fields,
@@ -532,7 +531,7 @@ function delimitedExam(text, onRow = null) {
     const even = splitsEvenly(text, delimiter, (row) => {
       if (onRow) onRow(row);
       if (building) {
-        building = builder.add({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
+        building = builder.add(asCells(row));
       }
     });
     if (even) return { delimiter, result: builder.finish() };
@@ -546,9 +545,7 @@ function delimitedRows(text) {
   const delimiter = delimiterOf(text);
   if (delimiter === null) return null;
   const rows = [];
-  splitsEvenly(text, delimiter, (row) => {
-    rows.push({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
-  });
+  splitsEvenly(text, delimiter, (row) => rows.push(asCells(row)));
   return { delimiter, rows };
 }
 

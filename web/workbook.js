@@ -468,15 +468,14 @@ async function xlsxBook(members, progress) {
   // The text runs of each string, without the phonetic hints of East Asian text.
   const strings = [];
   let string = null;
-  let inRun = false;
   let hints = 0;
   const shared = handler({
     si: () => { string = ''; },
-    t: () => { inRun = hints === 0; shared.collecting = inRun && string !== null; },
+    t: () => { shared.collecting = hints === 0 && string !== null; },
     rPh: () => { hints++; },
   }, {
     si: () => { strings.push(string); string = null; },
-    t: () => { inRun = false; shared.collecting = false; },
+    t: () => { shared.collecting = false; },
     rPh: () => { hints--; },
   }, (t) => { string += t; });
   await readXml(members, 'xl/sharedStrings.xml', shared, progress);
@@ -639,14 +638,12 @@ function odsCell(a, text, number, column) {
 // sheet's limits.
 async function odsBook(members, progress) {
   let activeName = null;
-  let inActive = false;
   const settings = handler({
     'config-item': (tag) => {
-      inActive = tag.get('name') === 'ActiveTable';
-      if (inActive) activeName = '';
-      settings.collecting = inActive;
+      settings.collecting = tag.get('name') === 'ActiveTable';
+      if (settings.collecting) activeName = '';
     },
-  }, { 'config-item': () => { inActive = false; settings.collecting = false; } }, (t) => { activeName += t; });
+  }, { 'config-item': () => { settings.collecting = false; } }, (t) => { activeName += t; });
   await readXml(members, 'settings.xml', settings, progress);
 
   // One pass over content.xml: the tables' names and whether they hold
@@ -748,7 +745,7 @@ async function odsBook(members, progress) {
       if (depth !== 1 || !inCell) return;
       const column = cells.length + pendingEmpty;
       const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
-      times = cellRaw.columns === null ? 1 : Number(cellRaw.columns) || 1;
+      times = Number(cellRaw.columns) || 1;
       inCell = false;
       paragraphs = null;
       if (made.kind === 'empty') {

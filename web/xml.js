@@ -121,7 +121,6 @@ class Tag {
     const n = this.to;
     const bytes = names.bytes;
     const firsts = names.firsts;
-    const byFirst = names.byFirst;
     const converts = names.converts;
     const values = names.values;
     const count = values.length;
@@ -154,9 +153,7 @@ class Tag {
         if (c === AMP) entities = true;
       }
       if (end >= n) return values;
-      // The names are looked for from the first that begins with this
-      // name's first byte.
-      for (let k = byFirst[first]; k >= 0 && k < count; k++) {
+      for (let k = 0; k < count; k++) {
         if (firsts[k] === first && equal(b, local, nameEnd, bytes[k])) {
           const convert = converts[k];
           if (convert === null) {
@@ -191,7 +188,6 @@ function names(...list) {
   return {
     bytes,
     firsts: bytes.map((name) => name[0]),
-    byFirst: bytes.reduceRight((table, name, k) => { table[name[0]] = k; return table; }, new Int16Array(256).fill(-1)),
     converts: list.map((item) => (Array.isArray(item) ? item[1] : null)),
     values: list.map(() => null),
   };
@@ -345,10 +341,10 @@ class Reader {
         }
         if (end < 0) break;
         at = end + 1;
-        // The wanted element of this name, if any; the slot is reckoned and
-        // the bytes are compared here, as a call costs some engines more
-        // than the work. A name ends before the '>' that was found.
-        let entry = slots[((nameEnd - local) * 7 + b[local] + b[nameEnd - 1] * 3) & (SLOTS - 1)];
+        // The wanted element of this name, if any; the bytes are compared
+        // here, as a call costs some engines more than the comparison. A
+        // name ends before the '>' that was found.
+        let entry = slots[slotOf(b, local, nameEnd)];
         for (; entry !== null; entry = entry.next) {
           const bytes = entry.bytes;
           if (bytes.length !== nameEnd - local) continue;
