@@ -93,26 +93,49 @@ function bytesStream(bytes) {
   }, { highWaterMark: 0 });
 }
 
-// A reader of a member's inflated bytes, counted into progress as they
-// are read, which ends with a reason past the limit. Counted here, not in
-// a stream of its own: each stage of a pipe costs every piece a turn.
-// The bytes are inflated here, or by an inflater in another worker when
-// a link to one is given (see inflaterLink).
-function inflating(raw, name, progress, link) {
+// The zip's CRC-32 of bytes, carried on from crc.
+const CRC_TABLE = Int32Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c;
+});
+function crc32(crc, b) {
+  let c = ~crc;
+  for (let i = 0; i < b.length; i++) c = CRC_TABLE[(c ^ b[i]) & 0xFF] ^ (c >>> 8);
+  return ~c >>> 0;
+}
+
+// A reader of a member's bytes, inflated unless they are stored as they
+// are, counted into progress as they are read, which ends with a reason
+// past the limit, and at the end when they are not the bytes that the
+// archive's directory describes (their CRC-32 and size): a changed byte
+// would otherwise be read as a changed cell. Counted here, not in a stream
+// of its own: each stage of a pipe costs every piece a turn. The bytes are
+// inflated here, or by an inflater in another worker when a link to one is
+// given (see inflaterLink), which also reckons their CRC-32.
+function memberBytes(raw, name, progress, { stored, link, crc: expectedCrc, size: expectedSize }) {
   const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
+  const elsewhere = !stored && link !== null;
+  const reader = stored ? bytesStream(raw).getReader() : elsewhere ? inflatedElsewhere(link, raw) : inflatedHere(raw);
   let size = 0;
-  const reader = link ? inflatedElsewhere(link, raw) : inflatedHere(raw);
+  let crc = 0;
   return {
     async read() {
       const got = await reader.read();
-      if (!got.done) {
-        size += got.value.length;
-        progress.inflated += got.value.length;
-        if (size > limit) {
-          reader.cancel().catch(() => {});
-          throw broken(`a munkafüzet egy része (${name}) kibontva gyanúsan nagy: több mint 250-szer ` +
-            'akkora, mint tömörítve, amilyet munkalap nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
+      if (got.done) {
+        if ((elsewhere ? reader.crc : crc) !== expectedCrc || (expectedSize !== null && size !== expectedSize)) {
+          throw broken(`a munkafüzet egy része (${name}) sérült: nem az, amit a zip-fájl tartalomjegyzéke ` +
+            'leír (más az ellenőrzőösszege vagy a mérete); mentse el újra a táblázatkezelőben');
         }
+        return got;
+      }
+      size += got.value.length;
+      progress.inflated += got.value.length;
+      if (!elsewhere) crc = crc32(crc, got.value);
+      if (size > limit) {
+        reader.cancel().catch(() => {});
+        throw broken(`a munkafüzet egy része (${name}) kibontva gyanúsan nagy: több mint 250-szer ` +
+          'akkora, mint tömörítve, amilyet munkalap nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
       }
       return got;
     },
@@ -127,7 +150,7 @@ const inflatedHere = (raw) => bytesStream(raw).pipeThrough(new DecompressionStre
 // come back in batches of a few megabytes, at most AHEAD batches before
 // the reading, so that what waits to be read stays bounded. The messages:
 //   to the inflater    { id, raw }  { id, more: true }  { id, cancel: true }
-//   from the inflater  { id, batch }  { id, done: true }  { id, failed: true }
+//   from the inflater  { id, batch }  { id, done: true, crc }  { id, failed: true }
 // raw and batch are ArrayBuffers, moved with their message, not copied.
 // The two workers' messages are best passed on by the page: a
 // MessageChannel between them copies what it carries in some engines.
@@ -150,7 +173,7 @@ function inflaterLink(send) {
 }
 
 // A reader of one member's bytes as the inflater sends them, each batch
-// taken asking for the next.
+// taken asking for the next; at their end, crc is their CRC-32.
 function inflatedElsewhere(link, raw) {
   const id = ++link.next;
   const batches = [];
@@ -158,14 +181,20 @@ function inflatedElsewhere(link, raw) {
   let failed = false;
   let wake = null;
   link.readers.set(id, (m) => {
-    if (m.batch) batches.push(new Uint8Array(m.batch));
-    else if (m.done) ended = true;
-    else failed = true;
+    if (m.batch) {
+      batches.push(new Uint8Array(m.batch));
+    } else if (m.done) {
+      ended = true;
+      reader.crc = m.crc;
+    } else {
+      failed = true;
+    }
     if (wake) wake();
   });
   const copy = raw.slice();
   link.send({ id, raw: copy.buffer }, [copy.buffer]);
-  return {
+  const reader = {
+    crc: null,
     async read() {
       while (!batches.length && !ended && !failed) await new Promise((resolve) => { wake = resolve; });
       wake = null;
@@ -183,6 +212,7 @@ function inflatedElsewhere(link, raw) {
       return Promise.resolve();
     },
   };
+  return reader;
 }
 
 // The inflater: send(message, transfer) answers the reading side; the
@@ -195,6 +225,7 @@ function serveInflation(send) {
     const reader = inflatedHere(raw);
     let batch = new Uint8Array(BATCH);
     let filled = 0;
+    let crc = 0;
     const flush = async () => {
       while (job.credit === 0 && !job.cancelled) await new Promise((resolve) => { job.wake = resolve; });
       job.wake = null;
@@ -209,6 +240,7 @@ function serveInflation(send) {
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
+        crc = crc32(crc, value);
         for (let at = 0; at < value.length && !job.cancelled;) {
           const take = Math.min(value.length - at, BATCH - filled);
           batch.set(value.subarray(at, at + take), filled);
@@ -222,7 +254,7 @@ function serveInflation(send) {
         }
       }
       if (filled > 0) await flush();
-      if (!job.cancelled) send({ id, done: true }, []);
+      if (!job.cancelled) send({ id, done: true, crc }, []);
     } catch (e) {
       send({ id, failed: true }, []);
     }
@@ -268,7 +300,9 @@ function zipMembers(bytes, link = null) {
   for (let n = 0; n < count; n++) {
     if (u32(at) !== 0x02014B50) throw damaged();
     const method = u16(at + 10);
+    const crc = u32(at + 16);
     const packed = u32(at + 20);
+    const unpacked = u32(at + 24);
     const nameLength = u16(at + 28);
     const extraLength = u16(at + 30);
     const commentLength = u16(at + 32);
@@ -284,11 +318,10 @@ function zipMembers(bytes, link = null) {
           'vagy nem mentődött el egészen');
       }
       const raw = bytes.subarray(data, data + packed);
-      if (method === 0) {
-        progress.inflated += raw.length;
-        return bytesStream(raw).getReader();
-      }
-      if (method === 8) return inflating(raw, name, progress, link);
+      // A size of zip64's form is in an extra field, not read: the CRC-32
+      // still tells the bytes.
+      const size = unpacked === 0xFFFFFFFF ? null : unpacked;
+      if (method === 0 || method === 8) return memberBytes(raw, name, progress, { stored: method === 0, link, crc, size });
       throw broken(`a munkafüzet egy része (${name}) ismeretlen módon tömörített (${method}); mentse el újra ` +
         'a táblázatkezelőben');
     });

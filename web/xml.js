@@ -215,6 +215,7 @@ class Reader {
     this.handler = handler;
     this.fail = fail;
     this.rest = new Uint8Array(0);
+    this.depth = 0; // of the elements open: a document ends with none
     this.tag = new Tag();
     // The wanted names in a table by their slots; those that share a
     // slot, in a chain.
@@ -268,6 +269,7 @@ class Reader {
     const tag = this.tag;
     const slots = this.slots;
     const handler = this.handler;
+    let depth = this.depth;
     tag.b = b;
     let at = 0;
     for (;;) {
@@ -341,6 +343,9 @@ class Reader {
         }
         if (end < 0) break;
         at = end + 1;
+        const empty = !closing && b[end - 1] === SLASH;
+        if (closing) depth--;
+        else if (!empty) depth++;
         // The wanted element of this name, if any; the bytes are compared
         // here, as a call costs some engines more than the comparison. A
         // name ends before the '>' that was found.
@@ -357,7 +362,6 @@ class Reader {
           if (entry.close !== null) entry.close();
           continue;
         }
-        const empty = b[end - 1] === SLASH;
         if (entry.open !== null) {
           tag.from = nameEnd;
           tag.to = empty ? end - 1 : end;
@@ -382,11 +386,14 @@ class Reader {
       this.text(b, at, cut);
       at = cut;
     }
+    this.depth = depth;
     return at;
   }
 
+  // The document's end: nothing but space may be left, and no element
+  // open, as in a document cut short.
   end() {
-    if (this.rest.some((c) => !isSpace(c))) throw this.fail();
+    if (this.depth > 0 || this.rest.some((c) => !isSpace(c))) throw this.fail();
   }
 }
 

@@ -663,6 +663,9 @@ for (const browserName of engines) {
         ['bad-string.xlsx', /az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/],
         ['blank-number.xlsx', /a D2 cella szám, de a fájl nem tárolja az értékét/],
         ['no-value.ods', /a D2 cella szám, de a fájl nem tárolja az értékét/],
+        ['crc.xlsx', /\(xl\/worksheets\/sheet1\.xml\) sérült: nem az, amit a zip-fájl tartalomjegyzéke leír/],
+        ['changed.xlsx', /\(xl\/worksheets\/sheet1\.xml\) sérült: nem az, amit a zip-fájl tartalomjegyzéke leír/],
+        ['cut.ods', /\(content\.xml\) hibás XML/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();

@@ -79,6 +79,10 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     for (const name of ['blank-number.xlsx', 'no-value.ods']) {
       await assert.rejects(convertIn(name), /^Error: a D2 cella szám, de a fájl nem tárolja az értékét: a munkafüzet sérült/, name);
     }
+    // A changed byte, and a sheet cut after a row, were once read as an
+    // exam that looked right.
+    await assert.rejects(convertIn('changed.xlsx'), /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) sérült: nem az, amit a zip-fájl tartalomjegyzéke leír/);
+    await assert.rejects(convertIn('cut.ods'), /^Error: a munkafüzet egy része \(content\.xml\) hibás XML/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -146,6 +150,10 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
     for (const name of ['truncated.xlsx', 'wrong-size.xlsx']) {
       await assert.rejects(open(bytes(name)).book.then((b) => b.read(null, () => true)), /munkafüzet (sérült|csonka)/, name);
     }
+    // Bytes that are not the sheet's are told by the CRC-32 that the
+    // inflater reckons, a sheet cut short by the reader.
+    await assert.rejects(open(bytes('crc.xlsx')).book.then((b) => b.read(null, () => true)), /egy része \(xl\/worksheets\/sheet1\.xml\) sérült/);
+    await assert.rejects(open(bytes('cut.ods')).book.then((b) => b.read(null, () => true)), /egy része \(content\.xml\) hibás XML/);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
