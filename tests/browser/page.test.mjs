@@ -867,6 +867,29 @@ for (const browserName of engines) {
       }
     });
 
+    test('on a wide screen a message stands in the column of the text', { skip: chromiumOnly }, async () => {
+      const { page } = session;
+      await page.setViewport({ width: 1280, height: 800 });
+      try {
+        // An error's and a status's own margins once set them at the page's
+        // left edge, outside the column.
+        await session.evaluate(() => {
+          document.getElementById('error').textContent = 'Hiba.';
+          const status = document.getElementById('status');
+          status.textContent = 'Állapot.';
+          status.classList.remove('visually-hidden'); // shown, as when the report does not say it
+        });
+        const lefts = await session.evaluate(() => ['drop', 'status', 'error']
+          .map((id) => Math.round(document.getElementById(id).getBoundingClientRect().left)));
+        assert.deepEqual(lefts, [lefts[0], lefts[0], lefts[0]], `left edges of drop, status, error: ${lefts}`);
+        assert.ok(lefts[0] > 100, `the column is centred: ${lefts[0]}`);
+      } finally {
+        await session.evaluate(() => { document.getElementById('status').textContent = ''; });
+        await session.evaluate(clear);
+        await page.setViewport({ width: 800, height: 600 });
+      }
+    });
+
     test('printed: the title, the file, the date, the summary, the report, the statistics and the table, no control', { skip: chromiumOnly }, async () => {
       const { page } = session;
       await evaluateFile(session, path.join(root, 'examples/input.txt'));
