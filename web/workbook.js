@@ -19,6 +19,10 @@ const ODS_ROW = names('number-rows-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
   'number-columns-repeated');
 
+// The attributes read one at a time, with tag.get(): a reader finds only
+// those named before it reads.
+names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode', 'c');
+
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
 // that describes more is refused rather than read on for ever.
 const MAX_ROWS = 1048576;

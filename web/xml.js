@@ -4,9 +4,11 @@
 // opens[name](tag) is called when one opens, with the tag's attributes
 // readable through tag.get() and tag.read(), and closes[name]() when it
 // closes. Text goes to text(t) while the handler's collecting is true;
-// other text is never decoded. The markup is read as bytes, and only the
-// text and attributes asked for become strings, which is why a sheet of
-// millions of cells reads in seconds. Only the five entities of XML and
+// other text is never decoded. The markup is read as bytes, by a scanner
+// in WebAssembly (xmlscan.cpp) that finds the tags of the elements wanted
+// and the values of the attributes named; only the text and attributes
+// asked for become strings, which is why a sheet of millions of cells
+// reads in seconds. Only the five entities of XML and
 // character references are decoded: no other entity is expanded, and
 // nothing is ever fetched. Comments, processing instructions and the
 // document type are skipped.
@@ -25,15 +27,7 @@ function decode(text) {
   });
 }
 
-const LT = 0x3C;
-const GT = 0x3E;
-const SLASH = 0x2F;
-const COLON = 0x3A;
-const EQUALS = 0x3D;
-const DOUBLE = 0x22;
-const SINGLE = 0x27;
 const AMP = 0x26;
-const SEMICOLON = 0x3B;
 
 const isSpace = (c) => c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D;
 
@@ -80,35 +74,13 @@ function valueOf(b, from, to) {
   return decode(utf8.decode(b.subarray(from, to)));
 }
 
-function equal(b, from, to, bytes) {
-  if (to - from !== bytes.length) return false;
-  for (let i = 0; i < bytes.length; i++) {
-    if (b[from + i] !== bytes[i]) return false;
-  }
-  return true;
-}
 
-// Where these bytes next stand in b at or after from, or -1.
-function find(b, bytes, from) {
-  for (let at = b.indexOf(bytes[0], from); at >= 0; at = b.indexOf(bytes[0], at + 1)) {
-    if (at + bytes.length > b.length) return -1;
-    if (equal(b, at, at + bytes.length, bytes)) return at;
-  }
-  return -1;
-}
-
-const COMMENT = encoder.encode('<!--');
-const COMMENT_END = encoder.encode('-->');
-const CDATA = encoder.encode('<![CDATA[');
-const CDATA_END = encoder.encode(']]>');
-const PI_END = encoder.encode('?>');
-
-// The attributes of the tag in hand: the bytes between its name and its
-// end, read only when asked for. Of two attributes with one local name
-// (office:value-type and calcext:value-type), the later one counts.
+// The attributes of the tag in hand, as the scanner found them: the
+// events from..to after its own, one for each wanted attribute it has.
 class Tag {
   constructor() {
     this.b = null;
+    this.events = null;
     this.from = 0;
     this.to = 0;
   }
@@ -118,57 +90,31 @@ class Tag {
   // next tag's reading fills again.
   read(names) {
     const b = this.b;
-    const n = this.to;
-    const bytes = names.bytes;
-    const firsts = names.firsts;
+    const events = this.events;
+    const ids = names.ids;
     const converts = names.converts;
     const values = names.values;
     const count = values.length;
     for (let k = 0; k < count; k++) values[k] = null;
-    let i = this.from;
-    for (;;) {
-      while (i < n && b[i] <= 0x20) i++;
-      const from = i;
-      let local = i;
-      for (; i < n; i++) {
-        const c = b[i];
-        if (c === EQUALS || c <= 0x20) break;
-        if (c === COLON) local = i + 1;
-      }
-      const nameEnd = i;
-      const first = b[local];
-      while (i < n && b[i] <= 0x20) i++;
-      if (i >= n || b[i] !== EQUALS || from === nameEnd) return values;
-      i++;
-      while (i < n && b[i] <= 0x20) i++;
-      const quote = b[i];
-      if (quote !== DOUBLE && quote !== SINGLE) return values;
-      // Short scans are plain loops: a call of indexOf costs more than the
-      // few bytes of a value.
-      let end = i + 1;
-      let entities = false;
-      for (; end < n; end++) {
-        const c = b[end];
-        if (c === quote) break;
-        if (c === AMP) entities = true;
-      }
-      if (end >= n) return values;
+    for (let e = this.from; e < this.to; e += 4) {
+      const id = events[e + 1];
       for (let k = 0; k < count; k++) {
-        if (firsts[k] === first && equal(b, local, nameEnd, bytes[k])) {
-          const convert = converts[k];
-          if (convert === null) {
-            values[k] = valueOf(b, i + 1, end);
-          } else if (entities) {
-            const decoded = encoder.encode(valueOf(b, i + 1, end));
-            values[k] = convert(decoded, 0, decoded.length);
-          } else {
-            values[k] = convert(b, i + 1, end);
-          }
-          break;
+        if (ids[k] !== id) continue;
+        const from = events[e + 2];
+        const to = events[e + 3];
+        const convert = converts[k];
+        if (convert === null) {
+          values[k] = valueOf(b, from, to);
+        } else if (events[e] === ATTRIBUTE_ENTITIES) {
+          const decoded = encoder.encode(valueOf(b, from, to));
+          values[k] = convert(decoded, 0, decoded.length);
+        } else {
+          values[k] = convert(b, from, to);
         }
+        break;
       }
-      i = end + 1;
     }
+    return values;
   }
 
   // The value of the attribute of this local name, decoded, or null.
@@ -179,34 +125,89 @@ class Tag {
   }
 }
 
+// Every attribute name that is read, by local name (no prefix), and its
+// index for the scanner, which looks for them all in every wanted tag. A
+// name must be known before a reading begins: one first named while a
+// reader's handler runs is a fault of the handler, as the scanner has
+// passed its tags over.
+const attributeIds = new Map();
+let dispatching = false;
+
 // Attribute names to read from tags, by local name (no prefix). A name
 // may come as [name, convert]: its value is then convert(b, from, to) of
 // the value's bytes (its entities decoded), made without a string, as a
 // reference that is read for its column is.
 function names(...list) {
-  const bytes = list.map((item) => encoder.encode(Array.isArray(item) ? item[0] : item));
+  const ids = list.map((item) => {
+    const name = Array.isArray(item) ? item[0] : item;
+    if (!attributeIds.has(name)) {
+      if (dispatching) throw new Error(`the attribute ${name} is read, but was not named before the reading`);
+      attributeIds.set(name, attributeIds.size);
+    }
+    return attributeIds.get(name);
+  });
   return {
-    bytes,
-    firsts: bytes.map((name) => name[0]),
+    ids,
     converts: list.map((item) => (Array.isArray(item) ? item[1] : null)),
     values: list.map(() => null),
   };
 }
 
-// The slot of a name of these bytes in a reader's table of wanted names:
-// by its length and its first and last bytes, which is cheaper to reckon
-// than a hash of every byte.
-const slotOf = (b, from, to) => ((to - from) * 7 + b[from] + b[to - 1] * 3) & (SLOTS - 1);
 const single = new Map();
 
 // The most that a tag, a comment or a CDATA section may hold while the
 // reader waits for its end: no workbook's XML comes near it, and a file
 // made to hold one tag for ever is refused rather than gathered.
 const PENDING_LIMIT = 4 * 1024 * 1024;
+// The most of a piece that is scanned at once: a larger one is scanned in
+// parts, so that the scanner's memory stays small.
+const PART = 4 * 1024 * 1024;
 
-const SLOTS = 64;
-// How much of a new piece is first read with what the last one left.
-const HEAD = 4096;
+// The scanner (xmlscan.cpp, compiled to WebAssembly): it finds the tags,
+// attributes and texts of the bytes put in its memory, which takes a
+// script in some engines several times as long. Made when a reader is first needed, in a
+// worker: a page's own thread may not compile a module at once.
+let scanner = null;
+function theScanner() {
+  if (scanner === null) {
+    const code = Uint8Array.from(atob(VizsgaXmlScanCode), (c) => c.charCodeAt(0));
+    scanner = new WebAssembly.Instance(new WebAssembly.Module(code), {}).exports;
+    scanner._initialize();
+  }
+  return scanner;
+}
+// What the scanner's events are: four numbers each (kind, the wanted
+// name's index, from, to).
+const OPEN = 0; // followed by its attributes' events, as many as its from says
+const CLOSE = 1;
+const EMPTY = 2; // opens and closes, as OPEN
+const TEXT = 3; // bytes from..to, with entities
+const CDATA = 4; // bytes from..to, as they stand
+// A wanted attribute of the tag before, by its index among the attribute
+// names: its value's bytes from..to.
+const ATTRIBUTE = 5;
+const ATTRIBUTE_ENTITIES = 6; // the value holds entities
+const MAX_NAMES = 64;
+// The reader whose wanted names the scanner holds, and how many attribute
+// names it holds.
+let scanning = null;
+let attributesSent = 0;
+
+// Gives the scanner names: of the elements wanted (which 0), or of the
+// attributes read (1).
+function give(s, which, list) {
+  if (list.length > MAX_NAMES) throw new RangeError('too many names');
+  const lengths = new Int32Array(s.memory.buffer, s.lengths(which), MAX_NAMES);
+  const bytes = new Uint8Array(s.memory.buffer, s.names(which), s.nameRoom());
+  let at = 0;
+  list.forEach((name, k) => {
+    if (at + name.length > bytes.length) throw new RangeError('names too long');
+    bytes.set(name, at);
+    lengths[k] = name.length;
+    at += name.length;
+  });
+  if (!s.want(which, list.length)) throw new RangeError('names not taken');
+}
 
 class Reader {
   // handler: { opens, closes, text, collecting }; fail makes the error
@@ -217,177 +218,89 @@ class Reader {
     this.rest = new Uint8Array(0);
     this.depth = 0; // of the elements open: a document ends with none
     this.tag = new Tag();
-    // The wanted names in a table by their slots; those that share a
-    // slot, in a chain.
-    this.slots = new Array(SLOTS).fill(null);
+    // The wanted names, by their index for the scanner.
     const opens = handler.opens || {};
     const closes = handler.closes || {};
-    for (const name of new Set([...Object.keys(opens), ...Object.keys(closes)])) {
-      const bytes = encoder.encode(name);
-      const slot = slotOf(bytes, 0, bytes.length);
-      this.slots[slot] = { bytes, open: opens[name] || null, close: closes[name] || null, next: this.slots[slot] };
-    }
-  }
-
-  text(b, from, to) {
-    if (to > from && this.handler.collecting) this.handler.text(valueOf(b, from, to));
+    const wanted = [...new Set([...Object.keys(opens), ...Object.keys(closes)])];
+    this.entries = wanted.map((name) => ({ open: opens[name] || null, close: closes[name] || null }));
+    this.names = wanted.map((name) => encoder.encode(name));
   }
 
   push(chunk) {
     // A plain view of the bytes, whatever kind of array brought them.
     const piece = new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.length);
-    let b = piece;
-    const rest = this.rest;
-    if (rest.length > HEAD) {
-      // A long tag still open: read it again whole with the piece.
-      b = new Uint8Array(rest.length + piece.length);
-      b.set(rest);
-      b.set(piece, rest.length);
-    } else if (rest.length) {
-      // What was left is read with the head of the piece, which most often
-      // completes it; the piece is then read where it stands, not copied.
-      const head = new Uint8Array(rest.length + Math.min(piece.length, HEAD));
-      head.set(rest);
-      head.set(piece.subarray(0, head.length - rest.length), rest.length);
-      const at = this.scan(head);
-      if (at >= rest.length) {
-        b = piece.subarray(at - rest.length);
-      } else {
-        b = new Uint8Array(rest.length - at + piece.length);
-        b.set(rest.subarray(at));
-        b.set(piece, rest.length - at);
-      }
+    for (let from = 0; from < piece.length; from += PART) {
+      this.scanPart(piece.subarray(from, from + PART));
     }
-    this.rest = b.slice(this.scan(b));
+  }
+
+  // Scans what the last part left and this one, and keeps what does not
+  // stand whole in them.
+  scanPart(part) {
+    const s = theScanner();
+    const n = this.rest.length + part.length;
+    const at = s.input();
+    const missing = at + n - s.memory.buffer.byteLength;
+    if (missing > 0) s.memory.grow(Math.ceil(missing / 65536));
+    if (scanning !== this) {
+      give(s, 0, this.names);
+      scanning = this;
+    }
+    if (attributesSent !== attributeIds.size) {
+      give(s, 1, [...attributeIds.keys()].map((name) => encoder.encode(name)));
+      attributesSent = attributeIds.size;
+    }
+    const b = new Uint8Array(s.memory.buffer, at, n);
+    b.set(this.rest);
+    b.set(part, this.rest.length);
+    const events = new Int32Array(s.memory.buffer, s.events(), 4 * s.capacity());
+    s.setDepth(this.depth);
+    let from = 0;
+    dispatching = true;
+    try {
+      do {
+        from = s.scan(from, n);
+        this.dispatch(b, events, 4 * s.count());
+      } while (s.full());
+    } finally {
+      dispatching = false;
+    }
+    this.depth = s.depth();
+    this.rest = b.slice(from);
     if (this.rest.length > PENDING_LIMIT) throw this.fail();
   }
 
-  // Reads the elements and texts of b that stand whole in it: where the
-  // first that does not begins.
-  scan(b) {
-    const n = b.length;
-    const tag = this.tag;
-    const slots = this.slots;
+  // Each event of the scan, to the handler.
+  dispatch(b, events, end) {
     const handler = this.handler;
-    let depth = this.depth;
+    const entries = this.entries;
+    const tag = this.tag;
     tag.b = b;
-    let at = 0;
-    for (;;) {
-      let lt = at;
-      while (lt < n && b[lt] !== LT) lt++;
-      if (lt === n) break;
-      if (lt > at && handler.collecting) handler.text(valueOf(b, at, lt));
-      at = lt;
-      const next = lt + 1 < n ? b[lt + 1] : -1;
-      let end;
-      if (next === 0x21) { // <!-- -->, <![CDATA[ ]]> or <!DOCTYPE …>
-        if (lt + COMMENT.length > n) break;
-        if (equal(b, lt, lt + COMMENT.length, COMMENT)) {
-          end = find(b, COMMENT_END, lt + 4);
-          if (end < 0) break;
-          at = end + 3;
-        } else if (lt + CDATA.length > n) {
-          break; // too little to tell a CDATA section from the document type
-        } else if (equal(b, lt, lt + CDATA.length, CDATA)) {
-          end = find(b, CDATA_END, lt + 9);
-          if (end < 0) break;
-          if (handler.collecting) handler.text(utf8.decode(b.subarray(lt + 9, end)));
-          at = end + 3;
-        } else {
-          // The document type, with its internal subset in brackets.
-          const bracket = b.indexOf(0x5B, lt);
-          const gt = b.indexOf(GT, lt);
-          if (gt < 0) break;
-          if (bracket >= 0 && bracket < gt) {
-            const close = b.indexOf(0x5D, bracket);
-            end = close < 0 ? -1 : b.indexOf(GT, close);
-          } else {
-            end = gt;
-          }
-          if (end < 0) break;
-          at = end + 1;
-        }
-      } else if (next === 0x3F) { // <? ?>
-        end = find(b, PI_END, lt + 2);
-        if (end < 0) break;
-        at = end + 2;
-      } else if (next < 0) {
-        break; // the piece ends after '<'
-      } else {
-        // An element's tag, <name …> or </name>: its name and its end, the
-        // '>' outside quotes.
-        const closing = next === SLASH;
-        let local = closing ? lt + 2 : lt + 1;
-        let i = local;
-        for (; i < n; i++) {
-          const c = b[i];
-          // The name's end, written out: some engines call a function here.
-          if (c === GT || c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D) break;
-          if (c === SLASH && !closing) break;
-          if (c === COLON) local = i + 1;
-        }
-        const nameEnd = i;
-        end = -1;
-        while (i < n) {
-          const c = b[i];
-          if (c === GT) {
-            end = i;
-            break;
-          }
-          i++;
-          if ((c === DOUBLE || c === SINGLE) && !closing) {
-            // A quoted value, which may hold a '>', is passed over whole.
-            while (i < n && b[i] !== c) i++;
-            i++;
-          }
-        }
-        if (end < 0) break;
-        at = end + 1;
-        const empty = !closing && b[end - 1] === SLASH;
-        if (closing) depth--;
-        else if (!empty) depth++;
-        // The wanted element of this name, if any; the bytes are compared
-        // here, as a call costs some engines more than the comparison. A
-        // name ends before the '>' that was found.
-        let entry = slots[slotOf(b, local, nameEnd)];
-        for (; entry !== null; entry = entry.next) {
-          const bytes = entry.bytes;
-          if (bytes.length !== nameEnd - local) continue;
-          let k = 0;
-          while (k < bytes.length && b[local + k] === bytes[k]) k++;
-          if (k === bytes.length) break;
-        }
-        if (entry === null) continue;
-        if (closing) {
-          if (entry.close !== null) entry.close();
-          continue;
-        }
-        if (entry.open !== null) {
-          tag.from = nameEnd;
-          tag.to = empty ? end - 1 : end;
-          entry.open(tag);
-        }
-        if (empty && entry.close !== null) entry.close();
+    tag.events = events;
+    for (let k = 0; k < end; k += 4) {
+      const kind = events[k];
+      if (kind === TEXT) {
+        if (handler.collecting) handler.text(valueOf(b, events[k + 2], events[k + 3]));
+        continue;
       }
-    }
-    // What is left may be cut in the middle: of a tag, or of a text whose
-    // end the next piece brings.
-    if (at < n && b.indexOf(LT, at) < 0) {
-      // Text goes now up to its last complete entity and character; a long
-      // text is not held back.
-      const amp = b.lastIndexOf(AMP);
-      let cut = amp >= at && b.indexOf(SEMICOLON, amp) < 0 ? amp : n;
-      if (cut === n) {
-        let lead = n - 1;
-        while (lead > at && n - lead < 4 && (b[lead] & 0xC0) === 0x80) lead--;
-        const size = b[lead] >= 0xF0 ? 4 : b[lead] >= 0xE0 ? 3 : b[lead] >= 0xC0 ? 2 : 1;
-        if (lead + size > n) cut = lead;
+      if (kind === CDATA) {
+        if (handler.collecting) handler.text(utf8.decode(b.subarray(events[k + 2], events[k + 3])));
+        continue;
       }
-      this.text(b, at, cut);
-      at = cut;
+      const entry = entries[events[k + 1]];
+      if (kind === CLOSE) {
+        if (entry.close !== null) entry.close();
+        continue;
+      }
+      const attributes = k + 4;
+      k += 4 * events[k + 2];
+      if (entry.open !== null) {
+        tag.from = attributes;
+        tag.to = k + 4;
+        entry.open(tag);
+      }
+      if (kind === EMPTY && entry.close !== null) entry.close();
     }
-    this.depth = depth;
-    return at;
   }
 
   // The document's end: nothing but space may be left, and no element

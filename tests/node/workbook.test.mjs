@@ -13,6 +13,10 @@ import { test } from 'node:test';
 import { root } from '../cases.mjs';
 import { webModule } from './web-module.mjs';
 
+// The XML reader's scanner as the web build made it (VIZSGA_XMLSCAN), which
+// the page holds as base64.
+const scanner = process.env.VIZSGA_XMLSCAN || path.join(root, 'build/web/xmlscan.wasm');
+globalThis.VizsgaXmlScanCode = fs.readFileSync(scanner).toString('base64');
 const table = webModule('table.js', 'VizsgaTable');
 const xmlReader = webModule('xml.js', 'VizsgaXml');
 const workbook = webModule('workbook.js', 'VizsgaWorkbook');
@@ -174,17 +178,20 @@ test('the XML reader gives the same events however the text is cut', () => {
   // the other.
   const xml = '<?xml version="1.0"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM "http://127.0.0.1:9/e">]><!-- a > b -->' +
     '<x:sheet a="1 &gt; 0" b=\'q"t\'><row r="2" x:r="3"><c r="B2"><v>4&amp;2</v></c><c r="C2" n="x&amp;y"/><skip>no</skip>' +
-    '<is><t>&#x151;r&#336;s &e; – Őri 🙂</t></is><![CDATA[<raw>]]><Aa/><aA></aA ></row></x:sheet>';
+    '<is><t>&#x151;r&#336;s &e; – Őri 🙂</t></is><![CDATA[<raw>]]><c r = "D2" odd/><c x"y"z="1" r="E2"></c>' +
+    '<Aa/><aA></aA ></row></x:sheet>';
   const names = ['sheet', 'row', 'c', 'v', 'is', 't', 'Aa', 'aA'];
   // An attribute read by a converter gets its bytes, its entities decoded.
   const asRead = ['n', (b, from, to) => `[${new TextDecoder().decode(b.subarray(from, to))}]`];
+  const wanted = xmlReader.names('r', 'a', asRead);
+  xmlReader.names('b');
   const events = (pieces) => {
     const got = [];
     const opens = {};
     const closes = {};
     for (const name of names) {
       opens[name] = (tag) => {
-        const [r, a, n] = tag.read(xmlReader.names('r', 'a', asRead));
+        const [r, a, n] = tag.read(wanted);
         got.push(['open', name, r ?? a, tag.get('b'), ...(n === null ? [] : [n])]);
       };
       closes[name] = () => got.push(['close', name]);
@@ -208,7 +215,10 @@ test('the XML reader gives the same events however the text is cut', () => {
   assert.deepEqual(whole.find((e) => e[0] === 'text'), ['text', '4&2']);
   assert.ok(whole.some((e) => e[0] === 'text' && e[1] === 'őrŐs &e; – Őri 🙂'), 'no entity but the five and references');
   assert.ok(whole.some((e) => e[0] === 'text' && e[1] === '<raw>'), 'CDATA as text');
-  assert.deepEqual(whole.filter((e) => e[1] === 'c').map((e) => e[0]), ['open', 'close', 'open', 'close']);
+  assert.deepEqual(whole.filter((e) => e[1] === 'c').map((e) => e[0]),
+    ['open', 'close', 'open', 'close', 'open', 'close', 'open', 'close']);
+  assert.deepEqual(whole.filter((e) => e[0] === 'open' && e[1] === 'c').map((e) => e[2]), ['B2', 'C2', 'D2', 'E2'],
+    'attributes read past spaces around "=", a bare word and a name with a quote');
   assert.deepEqual(whole.find((e) => e[2] === 'C2'), ['open', 'c', 'C2', null, '[x&y]']);
   assert.ok(!whole.some((e) => e[1] === 'skip'), 'an element not asked for is not reported');
   assert.deepEqual(whole.slice(-6).map((e) => e.slice(0, 2)),
@@ -218,8 +228,9 @@ test('the XML reader gives the same events however the text is cut', () => {
     assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
   }
   // In pieces of many sizes, with a tag and a text longer than the head of
-  // a piece that is read with what the last one left.
-  const small = Array.from({ length: 1500 }, (_, i) => `<c r="C${i}"><v>${i}</v></c>`).join('');
+  // a piece that is read with what the last one left, and more events than
+  // one scan has room for.
+  const small = Array.from({ length: 4000 }, (_, i) => `<c r="C${i}"><v>${i}</v></c>`).join('');
   const longXml = `<x:sheet><c r="${'A'.repeat(9000)}"><v>${'7'.repeat(5000)}</v></c>${small}<c r="B1"/></x:sheet>`;
   const longBytes = new TextEncoder().encode(longXml);
   const longWhole = events([longBytes]);
@@ -231,6 +242,9 @@ test('the XML reader gives the same events however the text is cut', () => {
     assert.deepEqual(events(pieces), longWhole, `pieces of ${size} bytes`);
   }
   assert.throws(() => events([new TextEncoder().encode('<a><b')]), /not well formed/);
+  // An attribute is looked for only when it was named before the reading.
+  const late = new Reader({ opens: { a: (tag) => tag.get('never-named-before') } }, () => new Error('not well formed'));
+  assert.throws(() => late.push(new TextEncoder().encode('<a never-named-before="1"/>')), /was not named before/);
 });
 
 test('number formats: dates, times and percentages are told from numbers', () => {

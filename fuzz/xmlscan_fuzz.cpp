@@ -1,0 +1,187 @@
+// Fuzz target for the page's XML scanner: any bytes as a workbook's XML,
+// scanned whole and, as the page's reader feeds it, in two pieces cut where
+// the input's first byte says, each scan going on from where the last one
+// stopped and the bytes it left carried over to the next.
+//
+// Checked on every input, besides what the sanitizers catch:
+// - a scan stops within the bytes, never before where it began, and goes
+//   on only when its events filled;
+// - every event is of a known kind and names a wanted name, and its bytes
+//   lie inside those scanned; a tag's attributes are wanted and stand once;
+// - cut anywhere, the bytes give the same tags, the same attributes and
+//   the same text (a text may come in more parts) as whole, and leave the
+//   same bytes unread and the same count of open elements.
+
+#include "../web/xmlscan.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::cerr << "scanner broke its promise: " << what << '\n';
+        std::abort();
+    }
+}
+
+// The names of a sheet's elements and attributes, of both formats, and one
+// with a prefix's colon that only a name without one would match.
+const std::vector<std::string> elements = {
+    "row", "c", "v", "t", "is", "f", "rPh", "table", "table-row", "table-cell", "p", "s", "a"};
+const std::vector<std::string> attributes = {
+    "r", "t", "s", "hidden", "value-type", "value", "number-columns-repeated", "name"};
+
+void give(int32_t which, const std::vector<std::string>& names)
+{
+    uint8_t* bytes = xmlscan_names(which);
+    int32_t* lengths = xmlscan_lengths(which);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < names.size(); k++) {
+        std::copy(names[k].begin(), names[k].end(), bytes + at);
+        lengths[k] = static_cast<int32_t>(names[k].size());
+        at += names[k].size();
+    }
+    require(xmlscan_want(which, static_cast<int32_t>(names.size())) == 1, "names taken");
+}
+
+// What the scans found, as text: tags with their attributes, and the text
+// between them joined, so that two ways of cutting compare.
+struct Found {
+    std::string events;
+    std::string text;
+    std::string left; // the bytes that no scan read
+    double depth = 0;
+
+    void flushText()
+    {
+        if (!text.empty()) {
+            events += "text[" + text + "]";
+            text.clear();
+        }
+    }
+};
+
+// Checks the events of one scan of n bytes and adds them to found.
+void take(const uint8_t* b, int32_t n, Found& found)
+{
+    const int32_t count = xmlscan_count();
+    require(count >= 0 && count <= xmlscan_capacity(), "count within the room");
+    const int32_t* events = xmlscan_events();
+    const auto wantedElement = [](int32_t name) {
+        return name >= 0 && name < static_cast<int32_t>(elements.size());
+    };
+    const auto within = [n](int32_t from, int32_t to) {
+        return from >= 0 && from <= to && to <= n;
+    };
+    for (int32_t k = 0; k < count; k++) {
+        const int32_t* e = events + static_cast<std::ptrdiff_t>(k) * 4;
+        const std::string bytes = within(e[2], e[3]) ? std::string(b + e[2], b + e[3]) : "";
+        switch (e[0]) {
+        case XMLSCAN_TEXT:
+        case XMLSCAN_CDATA:
+            require(e[1] == -1 && within(e[2], e[3]) && e[2] < e[3], "a text's bytes");
+            found.text += (e[0] == XMLSCAN_CDATA ? "<![CDATA[" + bytes + "]]>" : bytes);
+            break;
+        case XMLSCAN_CLOSE:
+            require(wantedElement(e[1]), "a closing tag's name");
+            found.flushText();
+            found.events += "/" + elements[static_cast<std::size_t>(e[1])] + ";";
+            break;
+        case XMLSCAN_OPEN:
+        case XMLSCAN_EMPTY: {
+            require(wantedElement(e[1]), "a tag's name");
+            const int32_t attributeCount = e[2];
+            require(attributeCount >= 0 && attributeCount <= XMLSCAN_NAMES &&
+                        k + attributeCount < count,
+                    "a tag's attributes within the events");
+            found.flushText();
+            found.events +=
+                (e[0] == XMLSCAN_EMPTY ? "</" : "<") + elements[static_cast<std::size_t>(e[1])];
+            std::vector<int32_t> seen;
+            for (int32_t a = 1; a <= attributeCount; a++) {
+                const int32_t* v = e + static_cast<std::ptrdiff_t>(a) * 4;
+                require(v[0] == XMLSCAN_ATTRIBUTE || v[0] == XMLSCAN_ATTRIBUTE_ENTITIES,
+                        "an attribute's kind");
+                require(v[1] >= 0 && v[1] < static_cast<int32_t>(attributes.size()),
+                        "an attribute's name");
+                require(std::find(seen.begin(), seen.end(), v[1]) == seen.end(),
+                        "each attribute once");
+                seen.push_back(v[1]);
+                require(within(v[2], v[3]), "an attribute's value within the bytes");
+                const std::string value(b + v[2], b + v[3]);
+                require((v[0] == XMLSCAN_ATTRIBUTE_ENTITIES) ==
+                            (value.find('&') != std::string::npos),
+                        "a value's entities told");
+                found.events += " " + attributes[static_cast<std::size_t>(v[1])] + "=" + value;
+            }
+            found.events += ">";
+            k += attributeCount;
+            break;
+        }
+        default:
+            require(false, "a known kind of event");
+        }
+    }
+}
+
+// Scans the pieces as the page's reader does: each one after what the last
+// one left.
+Found scanInPieces(const std::vector<std::string>& pieces)
+{
+    Found found;
+    std::string rest;
+    xmlscan_set_depth(0);
+    for (const std::string& piece : pieces) {
+        const std::string bytes = rest + piece;
+        const auto n = static_cast<int32_t>(bytes.size());
+        uint8_t* b = xmlscan_input();
+        std::copy(bytes.begin(), bytes.end(), b);
+        int32_t at = 0;
+        for (;;) {
+            const int32_t from = at;
+            at = xmlscan_scan(at, n);
+            require(at >= from && at <= n, "a scan stops within its bytes");
+            take(b, n, found);
+            if (xmlscan_full() == 0) {
+                break;
+            }
+            require(at > from || xmlscan_count() > 0, "a full scan went on");
+        }
+        rest = bytes.substr(static_cast<std::size_t>(at));
+    }
+    found.flushText();
+    found.left = rest;
+    found.depth = xmlscan_depth();
+    return found;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    if (size < 1 || size > XMLSCAN_ROOM / 2) {
+        return 0;
+    }
+    static const bool named = [] {
+        give(0, elements);
+        give(1, attributes);
+        return true;
+    }();
+    static_cast<void>(named);
+    const std::string xml(data + 1, data + size);
+    const std::size_t cut = data[0] * xml.size() / 255;
+    const Found whole = scanInPieces({xml});
+    const Found cutOnce = scanInPieces({xml.substr(0, cut), xml.substr(cut)});
+    require(whole.events == cutOnce.events, "the same tags, attributes and text, cut anywhere");
+    require(whole.left == cutOnce.left, "the same bytes left");
+    require(whole.depth == cutOnce.depth, "the same open elements");
+    return 0;
+}

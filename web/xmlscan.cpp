@@ -1,0 +1,604 @@
+// The byte loops of the page's XML reader (xml.js), compiled to
+// WebAssembly: they find the tags, attributes and texts of a workbook's XML,
+// which has tens of millions of tags, several times as fast as a script
+// does in some engines. The reader puts the bytes in this module's memory;
+// the scan writes what it found there as events: a wanted element's tag
+// opened, closed or empty, with its wanted attributes' values, and a text.
+// Which names are wanted, and what a handler makes of an event, is the
+// script's; so is every string. Nothing here allocates, and every loop ends
+// at the bytes' end.
+#include "xmlscan.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace {
+
+constexpr uint8_t SPACE = 0x20; // it and every byte below it: white space between attributes
+constexpr uint8_t CONTINUATION_MASK = 0xC0;
+constexpr uint8_t CONTINUATION = 0x80; // a byte inside a UTF-8 character
+constexpr uint8_t LEAD_2 = 0xC0;       // the first byte of a character of two bytes
+constexpr uint8_t LEAD_3 = 0xE0;
+constexpr uint8_t LEAD_4 = 0xF0;
+constexpr int32_t LONGEST_CHARACTER = 4;
+
+bool isSpace(uint8_t c)
+{
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r';
+}
+
+bool isQuote(uint8_t c)
+{
+    return c == '"' || c == '\'';
+}
+
+// The element of a at index i, which the caller keeps in range.
+template <typename T, std::size_t size> T& item(std::array<T, size>& a, std::ptrdiff_t i)
+{
+    return *(a.data() + i);
+}
+template <typename T, std::size_t size>
+const T& item(const std::array<T, size>& a, std::ptrdiff_t i)
+{
+    return *(a.data() + i);
+}
+
+// The bytes being scanned: n of them from b.
+struct Bytes {
+    const uint8_t* b;
+    int32_t n;
+
+    uint8_t operator[](int32_t i) const { return b[i]; }
+
+    // Whether the bytes of what stand at from.
+    [[nodiscard]] bool at(int32_t from, std::string_view what) const
+    {
+        const auto length = static_cast<int32_t>(what.size());
+        if (from > n - length) {
+            return false;
+        }
+        for (int32_t i = 0; i < length; i++) {
+            if (b[from + i] != static_cast<uint8_t>(what[static_cast<std::size_t>(i)])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Where the bytes of what next stand at or after from, or -1.
+    [[nodiscard]] int32_t find(int32_t from, std::string_view what) const
+    {
+        for (int32_t i = from; i < n; i++) {
+            if (at(i, what)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    // Where the value whose quote stands at i ends: its closing quote, or -1.
+    [[nodiscard]] int32_t valueEnd(int32_t i) const
+    {
+        const uint8_t quote = b[i];
+        for (int32_t end = i + 1; end < n; end++) {
+            if (b[end] == quote) {
+                return end;
+            }
+        }
+        return -1;
+    }
+
+    // Where the tag whose name ends at i ends: its '>' outside quotes, or
+    // -1 when the bytes end first.
+    [[nodiscard]] int32_t tagEnd(int32_t i, bool closing) const
+    {
+        while (i < n) {
+            const uint8_t c = b[i];
+            if (c == '>') {
+                return i;
+            }
+            i++;
+            if (isQuote(c) && !closing) {
+                // A quoted value, which may hold a '>', is passed over whole.
+                while (i < n && b[i] != c) {
+                    i++;
+                }
+                i++;
+            }
+        }
+        return -1;
+    }
+
+    // Where a text from at that runs to the end may end now: before an
+    // entity or a character that the next bytes complete.
+    [[nodiscard]] int32_t textCut(int32_t from) const
+    {
+        for (int32_t i = n - 1; i >= from && b[i] != ';'; i--) {
+            if (b[i] == '&') {
+                return i;
+            }
+        }
+        int32_t lead = n - 1;
+        while (lead > from && n - lead < LONGEST_CHARACTER &&
+               (b[lead] & CONTINUATION_MASK) == CONTINUATION) {
+            lead--;
+        }
+        const int32_t size = b[lead] >= LEAD_4   ? 4
+                             : b[lead] >= LEAD_3 ? 3
+                             : b[lead] >= LEAD_2 ? 2
+                                                 : 1;
+        return lead + size > n ? lead : n;
+    }
+};
+
+// Names that the script wants, as it sets them: their bytes one after the
+// other, and each one's length. A table by slot finds a name.
+class Names {
+public:
+    uint8_t* bytes() { return bytes_.data(); }
+    int32_t* lengths() { return lengths_.data(); }
+
+    // Takes the script's n names; false when they do not fit.
+    bool take(int32_t n)
+    {
+        if (n < 0 || n > XMLSCAN_NAMES) {
+            return false;
+        }
+        slotFirst_.fill(-1);
+        int32_t at = 0;
+        for (int32_t k = 0; k < n; k++) {
+            const int32_t length = item(lengths_, k);
+            if (length <= 0 || length > XMLSCAN_NAME_BYTES - at) {
+                return false;
+            }
+            item(entries_, k) = {at, length, -1};
+            at += length;
+        }
+        for (int32_t k = n - 1; k >= 0; k--) {
+            Entry& entry = item(entries_, k);
+            int32_t& first =
+                item(slotFirst_, slotOf(bytes_.data(), entry.start, entry.start + entry.length));
+            entry.next = first;
+            first = k;
+        }
+        return true;
+    }
+
+    // The index of the name of the bytes from..to, or -1.
+    [[nodiscard]] int32_t indexOf(const uint8_t* b, int32_t from, int32_t to) const
+    {
+        if (to <= from) {
+            return -1;
+        }
+        for (int32_t k = item(slotFirst_, slotOf(b, from, to)); k >= 0;) {
+            const Entry& entry = item(entries_, k);
+            if (entry.length == to - from &&
+                same(b + from, bytes_.data() + entry.start, entry.length)) {
+                return k;
+            }
+            k = entry.next;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int32_t SLOTS = 64;
+
+    // By its length and its first and last bytes, which is cheaper to
+    // reckon than a hash of every byte.
+    static int32_t slotOf(const uint8_t* b, int32_t from, int32_t to)
+    {
+        constexpr int32_t BY_LENGTH = 7;
+        constexpr int32_t BY_LAST = 3;
+        return ((to - from) * BY_LENGTH + b[from] + b[to - 1] * BY_LAST) & (SLOTS - 1);
+    }
+
+    static bool same(const uint8_t* a, const uint8_t* b, int32_t length)
+    {
+        for (int32_t i = 0; i < length; i++) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    struct Entry {
+        int32_t start;
+        int32_t length;
+        int32_t next; // of the names in the same slot
+    };
+    std::array<uint8_t, XMLSCAN_NAME_BYTES> bytes_{};
+    std::array<int32_t, XMLSCAN_NAMES> lengths_{};
+    std::array<Entry, XMLSCAN_NAMES> entries_{};
+    std::array<int32_t, static_cast<std::size_t>(SLOTS)> slotFirst_{};
+};
+
+class Scanner {
+public:
+    Names& elements() { return elements_; }
+    Names& attributes() { return attributes_; }
+    // The elements open: more than 32 bits count in a document long enough.
+    [[nodiscard]] int64_t depth() const { return depth_; }
+    void setDepth(int64_t depth) { depth_ = depth; }
+
+    int32_t* events() { return events_.data(); }
+    [[nodiscard]] int32_t count() const { return count_; }
+    [[nodiscard]] bool full() const { return full_; }
+
+    // Scans bytes from at into events: where the first tag or text that
+    // does not stand whole in them begins (the scan goes on from there once
+    // more bytes have come), or where it stopped when the events filled.
+    // A text that runs to the end goes as far as it is whole.
+    int32_t scan(Bytes b, int32_t at)
+    {
+        count_ = 0;
+        full_ = false;
+        while (at < b.n) {
+            // Room for a text, a tag and its attributes, each wanted one once at most.
+            if (count_ + 2 + XMLSCAN_NAMES > XMLSCAN_EVENTS) {
+                full_ = true;
+                return at;
+            }
+            int32_t lt = at;
+            while (lt < b.n && b[lt] != '<') {
+                lt++;
+            }
+            if (lt == b.n) {
+                const int32_t cut = b.textCut(at);
+                if (cut > at) {
+                    emit({XMLSCAN_TEXT, -1, at, cut});
+                }
+                return cut;
+            }
+            if (lt > at) {
+                emit({XMLSCAN_TEXT, -1, at, lt});
+            }
+            if (lt + 1 == b.n) {
+                return lt; // the bytes end after '<'
+            }
+            const int32_t end = b[lt + 1] == '!'   ? markup(b, lt)
+                                : b[lt + 1] == '?' ? instructionEnd(b, lt)
+                                                   : element(b, lt);
+            if (end < 0) {
+                return lt; // the bytes end inside it
+            }
+            at = end + 1;
+        }
+        return at;
+    }
+
+private:
+    Names elements_;   // whose tags are events
+    Names attributes_; // whose values are read from those tags
+    int64_t depth_ = 0;
+    std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
+    int32_t count_ = 0;
+    bool full_ = false;
+
+    struct Event {
+        int32_t kind;
+        int32_t name; // its index, -1 for a text
+        int32_t from;
+        int32_t to;
+    };
+
+    void emit(Event e)
+    {
+        int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(count_) * 4;
+        event[0] = e.kind;
+        event[1] = e.name;
+        event[2] = e.from;
+        event[3] = e.to;
+        count_++;
+    }
+
+    // A processing instruction at lt: its last byte, or -1.
+    static int32_t instructionEnd(Bytes b, int32_t lt)
+    {
+        const int32_t end = b.find(lt + 2, "?>");
+        return end < 0 ? -1 : end + 1;
+    }
+
+    // A comment, a CDATA section (a text) or the document type at lt: its
+    // last byte, or -1 when the bytes end first.
+    int32_t markup(Bytes b, int32_t lt)
+    {
+        if (b.at(lt, "<!--")) {
+            const int32_t end = b.find(lt + 4, "-->");
+            return end < 0 ? -1 : end + 2;
+        }
+        constexpr int32_t CDATA_START = 9; // <![CDATA[
+        if (lt > b.n - CDATA_START) {
+            return -1; // too little to tell a CDATA section from the document type
+        }
+        if (b.at(lt, "<![CDATA[")) {
+            const int32_t end = b.find(lt + CDATA_START, "]]>");
+            if (end < 0) {
+                return -1;
+            }
+            emit({XMLSCAN_CDATA, -1, lt + CDATA_START, end});
+            return end + 2;
+        }
+        // The document type, with its internal subset in brackets.
+        const int32_t bracket = b.find(lt, "[");
+        const int32_t gt = b.find(lt, ">");
+        if (gt < 0 || bracket < 0 || bracket > gt) {
+            return gt;
+        }
+        const int32_t close = b.find(bracket, "]");
+        return close < 0 ? -1 : b.find(close, ">");
+    }
+
+    // An element's tag at lt, <name ...> or </name>: its '>', or -1 when
+    // the bytes end first.
+    int32_t element(Bytes b, int32_t lt)
+    {
+        const bool closing = b[lt + 1] == '/';
+        int32_t local = closing ? lt + 2 : lt + 1; // the name without its prefix
+        int32_t i = local;
+        for (; i < b.n; i++) {
+            const uint8_t c = b[i];
+            if (c == '>' || isSpace(c) || (c == '/' && !closing)) {
+                break;
+            }
+            if (c == ':') {
+                local = i + 1;
+            }
+        }
+        const int32_t nameEnd = i;
+        const int32_t name = elements_.indexOf(b.b, local, nameEnd);
+        const int32_t tag = count_;
+        int32_t end = -1;
+        if (name >= 0 && !closing) {
+            emit({XMLSCAN_OPEN, name, 0, 0});
+            end = attributesToEnd(b, nameEnd);
+            if (end < 0) {
+                count_ = tag + 1; // read again below, once the end is known
+            }
+        }
+        const bool read = end >= 0;
+        if (!read) {
+            end = b.tagEnd(nameEnd, closing);
+        }
+        if (end < 0) {
+            count_ = tag;
+            return -1;
+        }
+        const bool empty = !closing && b[end - 1] == '/';
+        if (closing) {
+            depth_--;
+        } else if (!empty) {
+            depth_++;
+        }
+        if (name < 0) {
+            return end;
+        }
+        if (closing) {
+            emit({XMLSCAN_CLOSE, name, 0, 0});
+            return end;
+        }
+        if (!read) {
+            readAttributes(Bytes{b.b, empty ? end - 1 : end}, nameEnd);
+        }
+        int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag) * 4;
+        event[0] = empty ? XMLSCAN_EMPTY : XMLSCAN_OPEN;
+        event[2] = count_ - tag - 1;
+        return end;
+    }
+
+    // An attribute at i: the end of its name's prefix (local), of its name
+    // and of its value, whose quote stands at quote.
+    struct Attribute {
+        int32_t local;
+        int32_t nameEnd;
+        int32_t quote;
+        int32_t end;
+    };
+
+    // The attribute whose name begins at i, or false where the bytes hold
+    // none. With plain, a name that holds a '>' or a quote is none either.
+    static bool attributeAt(Bytes b, int32_t i, bool plain, Attribute& a)
+    {
+        const int32_t from = i;
+        a.local = i;
+        for (; i < b.n; i++) {
+            const uint8_t c = b[i];
+            if (c == '=' || c <= SPACE) {
+                break;
+            }
+            if (plain && (c == '>' || isQuote(c))) {
+                return false;
+            }
+            if (c == ':') {
+                a.local = i + 1;
+            }
+        }
+        a.nameEnd = i;
+        while (i < b.n && b[i] <= SPACE) {
+            i++;
+        }
+        if (i >= b.n || b[i] != '=' || from == a.nameEnd) {
+            return false;
+        }
+        i++;
+        while (i < b.n && b[i] <= SPACE) {
+            i++;
+        }
+        if (i >= b.n || !isQuote(b[i])) {
+            return false;
+        }
+        a.quote = i;
+        a.end = b.valueEnd(i);
+        return a.end >= 0;
+    }
+
+    // The wanted attributes of a tag's bytes from i to its end, as events
+    // after its own: the value of each, the last one where a name stands
+    // twice (as office:value-type and calcext:value-type do). The reading
+    // stops where the bytes are no attribute.
+    void readAttributes(Bytes b, int32_t i)
+    {
+        const int32_t first = count_;
+        Attribute a{};
+        for (;;) {
+            while (i < b.n && b[i] <= SPACE) {
+                i++;
+            }
+            if (!attributeAt(b, i, false, a)) {
+                return;
+            }
+            found(first, b, a);
+            i = a.end + 1;
+        }
+    }
+
+    // The same for a tag of plain attributes, read while its end is found,
+    // in one pass over its bytes from i: its end ('>'), or -1 when the
+    // bytes end first or the tag holds anything else, such as a name with
+    // a quote. Such a tag is read as readAttributes reads it, once its end
+    // is known; this one reads as it does.
+    int32_t attributesToEnd(Bytes b, int32_t i)
+    {
+        const int32_t first = count_;
+        Attribute a{};
+        for (;;) {
+            while (i < b.n && b[i] <= SPACE) {
+                i++;
+            }
+            if (i >= b.n) {
+                return -1;
+            }
+            if (b[i] == '>') {
+                return i;
+            }
+            if (b[i] == '/') {
+                return i + 1 < b.n && b[i + 1] == '>' ? i + 1 : -1;
+            }
+            if (!attributeAt(b, i, true, a)) {
+                return -1;
+            }
+            found(first, b, a);
+            i = a.end + 1;
+        }
+    }
+
+    // An attribute of the tag whose attributes' events begin at first, as
+    // an event when its name is wanted; of two with one name, the later.
+    void found(int32_t first, Bytes b, const Attribute& a)
+    {
+        const int32_t name = attributes_.indexOf(b.b, a.local, a.nameEnd);
+        if (name < 0) {
+            return;
+        }
+        int32_t e = first;
+        while (e < count_ && item(events_, static_cast<std::ptrdiff_t>(e) * 4 + 1) != name) {
+            e++;
+        }
+        if (e == count_) {
+            count_++;
+        }
+        bool entities = false;
+        for (int32_t i = a.quote + 1; i < a.end; i++) {
+            entities = entities || b[i] == '&';
+        }
+        int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(e) * 4;
+        event[0] = entities ? XMLSCAN_ATTRIBUTE_ENTITIES : XMLSCAN_ATTRIBUTE;
+        event[1] = name;
+        event[2] = a.quote + 1;
+        event[3] = a.end;
+    }
+};
+
+// The module's one scanner: its state is the module's memory, which the
+// page's reader sets before each scan.
+Scanner scanner; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+Names& names(int32_t which)
+{
+    return which == 0 ? scanner.elements() : scanner.attributes();
+}
+
+} // namespace
+
+#if defined(__wasm__)
+// The bytes stand at the end of the module's data, where the memory that
+// the script grows begins.
+extern "C" uint8_t __heap_base; // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+#define XMLSCAN_EXPORT(name) __attribute__((export_name(name)))
+#else
+namespace {
+// Elsewhere (the fuzzer), in a room of a fixed size.
+std::array<uint8_t, XMLSCAN_ROOM>
+    room; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+} // namespace
+#define XMLSCAN_EXPORT(name)
+#endif
+
+extern "C" {
+
+XMLSCAN_EXPORT("input") uint8_t* xmlscan_input()
+{
+#if defined(__wasm__)
+    return &__heap_base;
+#else
+    return room.data();
+#endif
+}
+
+XMLSCAN_EXPORT("events") int32_t* xmlscan_events()
+{
+    return scanner.events();
+}
+
+XMLSCAN_EXPORT("count") int32_t xmlscan_count()
+{
+    return scanner.count();
+}
+
+XMLSCAN_EXPORT("full") int32_t xmlscan_full()
+{
+    return scanner.full() ? 1 : 0;
+}
+
+XMLSCAN_EXPORT("depth") double xmlscan_depth()
+{
+    return static_cast<double>(scanner.depth());
+}
+
+XMLSCAN_EXPORT("setDepth") void xmlscan_set_depth(double depth)
+{
+    scanner.setDepth(static_cast<int64_t>(depth));
+}
+
+XMLSCAN_EXPORT("capacity") int32_t xmlscan_capacity()
+{
+    return XMLSCAN_EVENTS;
+}
+
+XMLSCAN_EXPORT("nameRoom") int32_t xmlscan_name_room()
+{
+    return XMLSCAN_NAME_BYTES;
+}
+
+XMLSCAN_EXPORT("names") uint8_t* xmlscan_names(int32_t which)
+{
+    return names(which).bytes();
+}
+
+XMLSCAN_EXPORT("lengths") int32_t* xmlscan_lengths(int32_t which)
+{
+    return names(which).lengths();
+}
+
+XMLSCAN_EXPORT("want") int32_t xmlscan_want(int32_t which, int32_t n)
+{
+    return names(which).take(n) ? 1 : 0;
+}
+
+XMLSCAN_EXPORT("scan") int32_t xmlscan_scan(int32_t at, int32_t n)
+{
+    return scanner.scan(Bytes{xmlscan_input(), n}, at);
+}
+}

@@ -1,0 +1,46 @@
+// The scanner of the page's XML reader (xmlscan.cpp): in the page, the
+// exports of its WebAssembly module, by the names in quotes; elsewhere
+// (the fuzzer), plain functions.
+#ifndef VIZSGA_XMLSCAN_H
+#define VIZSGA_XMLSCAN_H
+
+#include <cstdint>
+
+// What an event is: four numbers (kind, the name's index, from, to).
+// An OPEN or EMPTY event is followed by its attributes' events: as many as
+// its from says.
+enum : int32_t {
+    XMLSCAN_OPEN = 0,  // a wanted element's tag <name ...>
+    XMLSCAN_CLOSE = 1, // </name>
+    XMLSCAN_EMPTY = 2, // <name .../>: opens and closes
+    XMLSCAN_TEXT = 3,  // text with entities: from..to its bytes
+    XMLSCAN_CDATA = 4, // a CDATA section's text, taken as it stands
+    // After an OPEN or EMPTY, its attributes that are wanted: the name's
+    // index among the attributes, from..to the value's bytes.
+    XMLSCAN_ATTRIBUTE = 5,
+    XMLSCAN_ATTRIBUTE_ENTITIES = 6, // the value holds entities
+};
+
+enum : int32_t {
+    XMLSCAN_EVENTS = 16384,     // the most events of one scan
+    XMLSCAN_NAMES = 64,         // the most names of elements, and of attributes
+    XMLSCAN_NAME_BYTES = 2048,  // the room for their bytes
+    XMLSCAN_ROOM = 1024 * 1024, // the room for the bytes, but in the page
+};
+
+extern "C" {
+uint8_t* xmlscan_input();                       // "input": where the bytes stand
+int32_t* xmlscan_events();                      // "events"
+int32_t xmlscan_count();                        // "count": events of the last scan
+int32_t xmlscan_full();                         // "full": it stopped for want of room
+double xmlscan_depth();                         // "depth": elements open
+void xmlscan_set_depth(double depth);           // "setDepth"
+int32_t xmlscan_capacity();                     // "capacity": XMLSCAN_EVENTS
+int32_t xmlscan_name_room();                    // "nameRoom": XMLSCAN_NAME_BYTES
+uint8_t* xmlscan_names(int32_t which);          // "names": 0 elements, 1 attributes
+int32_t* xmlscan_lengths(int32_t which);        // "lengths"
+int32_t xmlscan_want(int32_t which, int32_t n); // "want"
+int32_t xmlscan_scan(int32_t at, int32_t n);    // "scan"
+}
+
+#endif
