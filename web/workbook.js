@@ -10,7 +10,7 @@
 const VizsgaWorkbook = (() => {
 
 const { cell, columnName, article, hungarianNumber } = VizsgaTable;
-const { Reader, names, textOf } = VizsgaXml;
+const { Reader, names, crc32, textOf } = VizsgaXml;
 
 // The attributes read from the rows and cells of sheets.
 const ROW = names('r', 'hidden');
@@ -95,18 +95,6 @@ function bytesStream(bytes) {
       at = end;
     },
   }, { highWaterMark: 0 });
-}
-
-// The zip's CRC-32 of bytes, carried on from crc.
-const CRC_TABLE = Int32Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-  return c;
-});
-function crc32(crc, b) {
-  let c = ~crc;
-  for (let i = 0; i < b.length; i++) c = CRC_TABLE[(c ^ b[i]) & 0xFF] ^ (c >>> 8);
-  return ~c >>> 0;
 }
 
 // A reader of a member's bytes, inflated unless they are stored as they

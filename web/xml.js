@@ -209,6 +209,27 @@ function give(s, which, list) {
   if (!s.want(which, list.length)) throw new RangeError('names not taken');
 }
 
+// Room for n bytes in the scanner's memory: a view of them.
+function room(s, n) {
+  const at = s.input();
+  const missing = at + n - s.memory.buffer.byteLength;
+  if (missing > 0) s.memory.grow(Math.ceil(missing / 65536));
+  return new Uint8Array(s.memory.buffer, at, n);
+}
+
+// The zip's CRC-32 of bytes, carried on from crc, reckoned by the scanner,
+// which a script in some engines takes several times as long for.
+function crc32(crc, bytes) {
+  const s = theScanner();
+  let c = crc;
+  for (let from = 0; from < bytes.length; from += PART) {
+    const part = bytes.subarray(from, from + PART);
+    room(s, part.length).set(part);
+    c = s.crc(c, 0, part.length) >>> 0;
+  }
+  return c;
+}
+
 class Reader {
   // handler: { opens, closes, text, collecting }; fail makes the error
   // for XML that is not well formed.
@@ -239,9 +260,7 @@ class Reader {
   scanPart(part) {
     const s = theScanner();
     const n = this.rest.length + part.length;
-    const at = s.input();
-    const missing = at + n - s.memory.buffer.byteLength;
-    if (missing > 0) s.memory.grow(Math.ceil(missing / 65536));
+    const b = room(s, n);
     if (scanning !== this) {
       give(s, 0, this.names);
       scanning = this;
@@ -250,7 +269,6 @@ class Reader {
       give(s, 1, [...attributeIds.keys()].map((name) => encoder.encode(name)));
       attributesSent = attributeIds.size;
     }
-    const b = new Uint8Array(s.memory.buffer, at, n);
     b.set(this.rest);
     b.set(part, this.rest.length);
     const events = new Int32Array(s.memory.buffer, s.events(), 4 * s.capacity());
@@ -310,5 +328,5 @@ class Reader {
   }
 }
 
-return { Reader, names, decode, textOf: valueOf };
+return { Reader, names, decode, crc32, textOf: valueOf };
 })();

@@ -511,6 +511,61 @@ private:
     }
 };
 
+// The zip's CRC-32, eight bytes at a time: table[k][x] is the CRC of the
+// byte x followed by k zero bytes.
+constexpr uint32_t CRC_POLYNOMIAL = 0xEDB88320U;
+constexpr std::size_t CRC_TABLES = 8;
+constexpr std::size_t BYTE_VALUES = 256;
+constexpr uint32_t LOW_BYTE = 0xFFU;
+constexpr uint32_t BITS = 8;
+using CrcTable = std::array<std::array<uint32_t, BYTE_VALUES>, CRC_TABLES>;
+
+constexpr CrcTable makeCrcTable()
+{
+    CrcTable table{};
+    for (uint32_t n = 0; n < BYTE_VALUES; n++) {
+        uint32_t c = n;
+        for (uint32_t k = 0; k < BITS; k++) {
+            c = (c & 1U) != 0 ? CRC_POLYNOMIAL ^ (c >> 1U) : c >> 1U;
+        }
+        table[0][n] = c;
+    }
+    for (std::size_t k = 1; k < CRC_TABLES; k++) {
+        for (std::size_t n = 0; n < BYTE_VALUES; n++) {
+            const uint32_t before = table[k - 1][n];
+            table[k][n] = (before >> BITS) ^ table[0][before & LOW_BYTE];
+        }
+    }
+    return table;
+}
+constexpr CrcTable crcTable = makeCrcTable();
+
+uint32_t crcOf(uint32_t crc, const uint8_t* b, int32_t n)
+{
+    constexpr auto STEP = static_cast<int32_t>(CRC_TABLES);
+    constexpr std::size_t CRC_BYTES = 4;
+    uint32_t c = ~crc;
+    int32_t i = 0;
+    for (; i <= n - STEP; i += STEP) {
+        // The CRC's bytes join the first four; each byte is then taken by
+        // the table of the zeros that follow it.
+        uint32_t next = 0;
+        for (std::size_t k = 0; k < CRC_TABLES; k++) {
+            uint32_t x = b[i + static_cast<int32_t>(k)];
+            if (k < CRC_BYTES) {
+                x ^= (c >> (BITS * k)) & LOW_BYTE;
+            }
+            next ^= item(item(crcTable, static_cast<std::ptrdiff_t>(CRC_TABLES - 1 - k)),
+                         static_cast<std::ptrdiff_t>(x));
+        }
+        c = next;
+    }
+    for (; i < n; i++) {
+        c = item(crcTable[0], static_cast<std::ptrdiff_t>((c ^ b[i]) & LOW_BYTE)) ^ (c >> BITS);
+    }
+    return ~c;
+}
+
 // The module's one scanner: its state is the module's memory, which the
 // page's reader sets before each scan.
 Scanner scanner; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
@@ -595,6 +650,11 @@ XMLSCAN_EXPORT("lengths") int32_t* xmlscan_lengths(int32_t which)
 XMLSCAN_EXPORT("want") int32_t xmlscan_want(int32_t which, int32_t n)
 {
     return names(which).take(n) ? 1 : 0;
+}
+
+XMLSCAN_EXPORT("crc") uint32_t xmlscan_crc(uint32_t crc, int32_t from, int32_t to)
+{
+    return crcOf(crc, xmlscan_input() + from, to - from);
 }
 
 XMLSCAN_EXPORT("scan") int32_t xmlscan_scan(int32_t at, int32_t n)

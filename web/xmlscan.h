@@ -41,6 +41,8 @@ uint8_t* xmlscan_names(int32_t which);          // "names": 0 elements, 1 attrib
 int32_t* xmlscan_lengths(int32_t which);        // "lengths"
 int32_t xmlscan_want(int32_t which, int32_t n); // "want"
 int32_t xmlscan_scan(int32_t at, int32_t n);    // "scan"
+// "crc": the zip's CRC-32 of the bytes from..to, carried on from crc
+uint32_t xmlscan_crc(uint32_t crc, int32_t from, int32_t to);
 }
 
 #endif
