@@ -10,7 +10,9 @@
 //   lie inside those scanned; a tag's attributes are wanted and stand once;
 // - cut anywhere, the bytes give the same tags, the same attributes and
 //   the same text (a text may come in more parts) as whole, and leave the
-//   same bytes unread and the same count of open elements.
+//   same bytes unread, the same count of open elements and the same
+//   skipping: a table-cell whose value-type is float has its content
+//   passed over.
 
 #include "../web/xmlscan.h"
 
@@ -38,6 +40,9 @@ const std::vector<std::string> elements = {
     "row", "c", "v", "t", "is", "f", "rPh", "table", "table-row", "table-cell", "p", "s", "a"};
 const std::vector<std::string> attributes = {
     "r", "t", "s", "hidden", "value-type", "value", "number-columns-repeated", "name"};
+const std::vector<std::string> skipValues = {"float", "date"};
+constexpr uint32_t SKIPPED_ELEMENT = 9; // table-cell
+constexpr int32_t SKIP_ATTRIBUTE = 4;   // value-type
 
 void give(int32_t which, const std::vector<std::string>& names)
 {
@@ -59,6 +64,7 @@ struct Found {
     std::string text;
     std::string left; // the bytes that no scan read
     double depth = 0;
+    double skipping = -1;
 
     void flushText()
     {
@@ -139,6 +145,7 @@ Found scanInPieces(const std::vector<std::string>& pieces)
     Found found;
     std::string rest;
     xmlscan_set_depth(0);
+    xmlscan_set_skipping(-1);
     for (const std::string& piece : pieces) {
         const std::string bytes = rest + piece;
         const auto n = static_cast<int32_t>(bytes.size());
@@ -160,6 +167,7 @@ Found scanInPieces(const std::vector<std::string>& pieces)
     found.flushText();
     found.left = rest;
     found.depth = xmlscan_depth();
+    found.skipping = xmlscan_skipping();
     return found;
 }
 
@@ -173,6 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static const bool named = [] {
         give(0, elements);
         give(1, attributes);
+        give(2, skipValues);
+        xmlscan_skip_when(1U << SKIPPED_ELEMENT, 0, SKIP_ATTRIBUTE);
         return true;
     }();
     static_cast<void>(named);
@@ -183,5 +193,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     require(whole.events == cutOnce.events, "the same tags, attributes and text, cut anywhere");
     require(whole.left == cutOnce.left, "the same bytes left");
     require(whole.depth == cutOnce.depth, "the same open elements");
+    require(whole.skipping == cutOnce.skipping, "the same skipping");
     return 0;
 }

@@ -619,9 +619,10 @@ function durationDays(text) {
   return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
 }
 
-// Whether a cell of this type has its value in an attribute.
-const valueTyped = (type) => type === 'float' || type === 'currency' || type === 'percentage' ||
-  type === 'date' || type === 'time' || type === 'boolean';
+// The types of cell that have their value in an attribute: their text is
+// not read.
+const VALUE_TYPES = ['float', 'currency', 'percentage', 'date', 'time', 'boolean'];
+const valueTyped = (type) => VALUE_TYPES.includes(type);
 
 // A cell of a table, from its attributes and its paragraphs' text.
 function odsCell(a, text, number, column) {
@@ -751,6 +752,9 @@ async function odsBook(members, progress) {
       },
       table: () => { depth--; },
     }, (t) => { paragraph += t; });
+    // A cell of a type is taken by its value: its text is not read, nor any
+    // element inside it, which spares the reading most of a sheet's tags.
+    h.skip = { elements: ['table-cell', 'covered-table-cell'], attribute: 'value-type', values: VALUE_TYPES };
     function openCell(tag) {
       if (depth !== 1) return;
       const v = tag.read(ODS_CELL);

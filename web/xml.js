@@ -193,8 +193,8 @@ const MAX_NAMES = 64;
 let scanning = null;
 let attributesSent = 0;
 
-// Gives the scanner names: of the elements wanted (which 0), or of the
-// attributes read (1).
+// Gives the scanner names: of the elements wanted (which 0), of the
+// attributes read (1), or the values that skip an element's content (2).
 function give(s, which, list) {
   if (list.length > MAX_NAMES) throw new RangeError('too many names');
   const lengths = new Int32Array(s.memory.buffer, s.lengths(which), MAX_NAMES);
@@ -231,13 +231,16 @@ function crc32(crc, bytes) {
 }
 
 class Reader {
-  // handler: { opens, closes, text, collecting }; fail makes the error
-  // for XML that is not well formed.
+  // handler: { opens, closes, text, collecting, skip }; fail makes the
+  // error for XML that is not well formed. With skip ({ elements,
+  // attribute, values }), the content of those elements whose attribute
+  // has one of the values is passed over: no handler hears of it.
   constructor(handler, fail) {
     this.handler = handler;
     this.fail = fail;
     this.rest = new Uint8Array(0);
     this.depth = 0; // of the elements open: a document ends with none
+    this.skipping = -1; // the depth inside which the content is passed over
     this.tag = new Tag();
     // The wanted names, by their index for the scanner.
     const opens = handler.opens || {};
@@ -245,6 +248,16 @@ class Reader {
     const wanted = [...new Set([...Object.keys(opens), ...Object.keys(closes)])];
     this.entries = wanted.map((name) => ({ open: opens[name] || null, close: closes[name] || null }));
     this.names = wanted.map((name) => encoder.encode(name));
+    const skip = handler.skip || { elements: [], attribute: null, values: [] };
+    this.skipBits = [0, 0]; // of the skipped elements' indexes, in two halves
+    for (const name of skip.elements) {
+      const k = wanted.indexOf(name);
+      if (k < 0) throw new RangeError(`${name} is skipped, but not wanted`);
+      this.skipBits[k >> 5] |= 1 << (k & 31);
+    }
+    this.skipAttribute = skip.attribute === null ? -1 : attributeIds.get(skip.attribute);
+    if (this.skipAttribute === undefined) throw new RangeError(`${skip.attribute} is not named`);
+    this.skipValues = skip.values.map((value) => encoder.encode(value));
   }
 
   push(chunk) {
@@ -263,6 +276,8 @@ class Reader {
     const b = room(s, n);
     if (scanning !== this) {
       give(s, 0, this.names);
+      give(s, 2, this.skipValues);
+      s.skipWhen(this.skipBits[0], this.skipBits[1], this.skipAttribute);
       scanning = this;
     }
     if (attributesSent !== attributeIds.size) {
@@ -273,6 +288,7 @@ class Reader {
     b.set(part, this.rest.length);
     const events = new Int32Array(s.memory.buffer, s.events(), 4 * s.capacity());
     s.setDepth(this.depth);
+    s.setSkipping(this.skipping);
     let from = 0;
     dispatching = true;
     try {
@@ -284,6 +300,7 @@ class Reader {
       dispatching = false;
     }
     this.depth = s.depth();
+    this.skipping = s.skipping();
     this.rest = b.slice(from);
     if (this.rest.length > PENDING_LIMIT) throw this.fail();
   }

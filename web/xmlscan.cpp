@@ -222,6 +222,18 @@ public:
     // The elements open: more than 32 bits count in a document long enough.
     [[nodiscard]] int64_t depth() const { return depth_; }
     void setDepth(int64_t depth) { depth_ = depth; }
+    Names& skipValues() { return skipValues_; }
+    [[nodiscard]] int64_t skippedFrom() const { return skippedFrom_; }
+    void setSkippedFrom(int64_t depth) { skippedFrom_ = depth; }
+
+    // What makes an element's content skipped: it is one of elements (a
+    // bit for each name's index), and its attribute of this index (-1:
+    // none) has one of skipValues().
+    struct Skipping {
+        uint64_t elements;
+        int32_t attribute;
+    };
+    void skipWhen(Skipping skipping) { skipping_ = skipping; }
 
     int32_t* events() { return events_.data(); }
     [[nodiscard]] int32_t count() const { return count_; }
@@ -247,12 +259,12 @@ public:
             }
             if (lt == b.n) {
                 const int32_t cut = b.textCut(at);
-                if (cut > at) {
+                if (cut > at && skippedFrom_ < 0) {
                     emit({XMLSCAN_TEXT, -1, at, cut});
                 }
                 return cut;
             }
-            if (lt > at) {
+            if (lt > at && skippedFrom_ < 0) {
                 emit({XMLSCAN_TEXT, -1, at, lt});
             }
             if (lt + 1 == b.n) {
@@ -273,6 +285,12 @@ private:
     Names elements_;   // whose tags are events
     Names attributes_; // whose values are read from those tags
     int64_t depth_ = 0;
+    // Skipping: the elements (a bit for each name's index), the attribute
+    // and its values that make one's content skipped, and the depth
+    // inside which a scan skips now (-1: none).
+    Skipping skipping_{0, -1};
+    Names skipValues_;
+    int64_t skippedFrom_ = -1;
     std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
     int32_t count_ = 0;
     bool full_ = false;
@@ -318,7 +336,9 @@ private:
             if (end < 0) {
                 return -1;
             }
-            emit({XMLSCAN_CDATA, -1, lt + CDATA_START, end});
+            if (skippedFrom_ < 0) {
+                emit({XMLSCAN_CDATA, -1, lt + CDATA_START, end});
+            }
             return end + 2;
         }
         // The document type, with its internal subset in brackets.
@@ -333,10 +353,15 @@ private:
 
     // An element's tag at lt, <name ...> or </name>: its '>', or -1 when
     // the bytes end first.
-    int32_t element(Bytes b, int32_t lt)
+    // The name of the tag at lt: where it ends, and the index of the name
+    // without its prefix among the wanted elements.
+    struct Name {
+        int32_t end;
+        int32_t index;
+    };
+    [[nodiscard]] Name nameAt(Bytes b, int32_t lt, bool closing) const
     {
-        const bool closing = b[lt + 1] == '/';
-        int32_t local = closing ? lt + 2 : lt + 1; // the name without its prefix
+        int32_t local = closing ? lt + 2 : lt + 1;
         int32_t i = local;
         for (; i < b.n; i++) {
             const uint8_t c = b[i];
@@ -347,8 +372,16 @@ private:
                 local = i + 1;
             }
         }
-        const int32_t nameEnd = i;
-        const int32_t name = elements_.indexOf(b.b, local, nameEnd);
+        return {i, elements_.indexOf(b.b, local, i)};
+    }
+
+    int32_t element(Bytes b, int32_t lt)
+    {
+        const bool closing = b[lt + 1] == '/';
+        const auto [nameEnd, name] = nameAt(b, lt, closing);
+        if (skippedFrom_ >= 0) {
+            return skipped(b, nameEnd, closing, name);
+        }
         const int32_t tag = count_;
         int32_t end = -1;
         if (name >= 0 && !closing) {
@@ -385,7 +418,52 @@ private:
         int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag) * 4;
         event[0] = empty ? XMLSCAN_EMPTY : XMLSCAN_OPEN;
         event[2] = count_ - tag - 1;
+        if (!empty && skips(b, tag)) {
+            skippedFrom_ = depth_;
+        }
         return end;
+    }
+
+    // A tag inside an element whose content is skipped: none is an event
+    // but the skipped element's own closing tag, which ends the skipping.
+    int32_t skipped(Bytes b, int32_t nameEnd, bool closing, int32_t name)
+    {
+        const int32_t end = b.tagEnd(nameEnd, closing);
+        if (end < 0) {
+            return -1;
+        }
+        if (!closing) {
+            depth_ += b[end - 1] == '/' ? 0 : 1;
+            return end;
+        }
+        depth_--;
+        if (depth_ < skippedFrom_) {
+            skippedFrom_ = -1;
+            if (name >= 0) {
+                emit({XMLSCAN_CLOSE, name, 0, 0});
+            }
+        }
+        return end;
+    }
+
+    // Whether the content of the element whose tag's events begin at tag
+    // is skipped: it is one of skipping's elements, and the attribute
+    // named has one of its values.
+    bool skips(Bytes b, int32_t tag)
+    {
+        const int32_t* open = events_.data() + static_cast<std::ptrdiff_t>(tag) * 4;
+        const auto bit = uint64_t{1} << static_cast<uint32_t>(open[1]);
+        if (skipping_.attribute < 0 || (skipping_.elements & bit) == 0) {
+            return false;
+        }
+        for (int32_t e = tag + 1; e < count_; e++) {
+            const int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(e) * 4;
+            if (event[1] == skipping_.attribute) {
+                return event[0] == XMLSCAN_ATTRIBUTE &&
+                       skipValues_.indexOf(b.b, event[2], event[3]) >= 0;
+            }
+        }
+        return false;
     }
 
     // An attribute at i: the end of its name's prefix (local), of its name
@@ -572,7 +650,9 @@ Scanner scanner; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 Names& names(int32_t which)
 {
-    return which == 0 ? scanner.elements() : scanner.attributes();
+    return which == 0   ? scanner.elements()
+           : which == 1 ? scanner.attributes()
+                        : scanner.skipValues();
 }
 
 } // namespace
@@ -625,6 +705,22 @@ XMLSCAN_EXPORT("depth") double xmlscan_depth()
 XMLSCAN_EXPORT("setDepth") void xmlscan_set_depth(double depth)
 {
     scanner.setDepth(static_cast<int64_t>(depth));
+}
+
+XMLSCAN_EXPORT("skipping") double xmlscan_skipping()
+{
+    return static_cast<double>(scanner.skippedFrom());
+}
+
+XMLSCAN_EXPORT("setSkipping") void xmlscan_set_skipping(double depth)
+{
+    scanner.setSkippedFrom(static_cast<int64_t>(depth));
+}
+
+XMLSCAN_EXPORT("skipWhen") void xmlscan_skip_when(uint32_t low, uint32_t high, int32_t attribute)
+{
+    constexpr uint32_t HALF = 32;
+    scanner.skipWhen({uint64_t{high} << HALF | low, attribute});
 }
 
 XMLSCAN_EXPORT("capacity") int32_t xmlscan_capacity()

@@ -37,10 +37,16 @@ double xmlscan_depth();                         // "depth": elements open
 void xmlscan_set_depth(double depth);           // "setDepth"
 int32_t xmlscan_capacity();                     // "capacity": XMLSCAN_EVENTS
 int32_t xmlscan_name_room();                    // "nameRoom": XMLSCAN_NAME_BYTES
-uint8_t* xmlscan_names(int32_t which);          // "names": 0 elements, 1 attributes
+uint8_t* xmlscan_names(int32_t which);          // "names": 0 elements, 1 attributes, 2 skip values
 int32_t* xmlscan_lengths(int32_t which);        // "lengths"
 int32_t xmlscan_want(int32_t which, int32_t n); // "want"
 int32_t xmlscan_scan(int32_t at, int32_t n);    // "scan"
+// "skipWhen": the content of the elements whose indexes are the bits of
+// low and high is skipped, no event but their own closing tags, when the
+// attribute of this index (-1: none) has one of the skip values
+void xmlscan_skip_when(uint32_t low, uint32_t high, int32_t attribute);
+double xmlscan_skipping();               // "skipping": the depth skipped from, -1 none
+void xmlscan_set_skipping(double depth); // "setSkipping"
 // "crc": the zip's CRC-32 of the bytes from..to, carried on from crc
 uint32_t xmlscan_crc(uint32_t crc, int32_t from, int32_t to);
 }

@@ -247,6 +247,41 @@ test('the XML reader gives the same events however the text is cut', () => {
   assert.throws(() => late.push(new TextEncoder().encode('<a never-named-before="1"/>')), /was not named before/);
 });
 
+test('the XML reader passes over the content of an element whose attribute says it is not wanted', () => {
+  const { Reader } = xmlReader;
+  xmlReader.names('t');
+  const events = (pieces) => {
+    const got = [];
+    const handler = {
+      opens: { r: () => got.push('<r'), c: (tag) => got.push(`<c ${tag.get('t')}`), p: () => got.push('<p') },
+      closes: { r: () => got.push('/r'), c: () => got.push('/c'), p: () => got.push('/p') },
+      collecting: true,
+      // A text cut between pieces comes in parts: joined, it is one.
+      text: (t) => { if (got.at(-1)?.startsWith('"')) got.push(got.pop() + t); else got.push('"' + t); },
+      skip: { elements: ['c'], attribute: 't', values: ['float'] },
+    };
+    const reader = new Reader(handler, () => new Error('not well formed'));
+    for (const piece of pieces) reader.push(piece);
+    reader.end();
+    return got;
+  };
+  // Inside a skipped cell: a paragraph, another cell, a comment, CDATA and
+  // text; then a value with an entity (not compared as written), two
+  // attributes of one name (the later counts) and an empty skipped cell.
+  const xml = '<r><c t="float"><p>6</p><x/><!-- c --><![CDATA[z]]>text<c t="float"><p>in</p></c></c>' +
+    '<c t="string"><p>s</p></c><c t="fl&#111;at"><p>e</p></c><c t="string" t="float"><p>l</p></c>' +
+    '<c t="float"/><p>after</p></r>';
+  const bytes = new TextEncoder().encode(xml);
+  const whole = events([bytes]);
+  assert.deepEqual(whole, ['<r', '<c float', '/c', '<c string', '<p', '"s', '/p', '/c', '<c float', '<p', '"e', '/p',
+    '/c', '<c float', '/c', '<c float', '/c', '<p', '"after', '/p', '/r']);
+  for (let cut = 1; cut < bytes.length; cut++) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
+  }
+  assert.throws(() => events([new TextEncoder().encode('<r><c t="float"><p>6</p></r>')]), /not well formed/,
+    'a skipped element left open is a document cut short');
+});
+
 test('number formats: dates, times and percentages are told from numbers', () => {
   const cases = [[0, undefined, 'number'], [1, undefined, 'number'], [14, undefined, 'date'], [22, undefined, 'date'],
     [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],
