@@ -34,27 +34,26 @@ void require(bool ok, const char* what)
     }
 }
 
-// The names of a sheet's elements and attributes, of both formats, and one
-// with a prefix's colon that only a name without one would match.
-const std::vector<std::string> elements = {
+// The names of a sheet's elements and attributes, of both formats.
+const std::vector<std::string> elementNames = {
     "row", "c", "v", "t", "is", "f", "rPh", "table", "table-row", "table-cell", "p", "s", "a"};
-const std::vector<std::string> attributes = {
+const std::vector<std::string> attributeNames = {
     "r", "t", "s", "hidden", "value-type", "value", "number-columns-repeated", "name"};
-const std::vector<std::string> skipValues = {"float", "date"};
+const std::vector<std::string> skipValueNames = {"float", "date"};
 constexpr uint32_t SKIPPED_ELEMENT = 9; // table-cell
 constexpr int32_t SKIP_ATTRIBUTE = 4;   // value-type
 
-void give(int32_t which, const std::vector<std::string>& names)
+void giveNames(int32_t which, const std::vector<std::string>& list)
 {
     uint8_t* bytes = xmlscan_names(which);
     int32_t* lengths = xmlscan_lengths(which);
     std::size_t at = 0;
-    for (std::size_t k = 0; k < names.size(); k++) {
-        std::copy(names[k].begin(), names[k].end(), bytes + at);
-        lengths[k] = static_cast<int32_t>(names[k].size());
-        at += names[k].size();
+    for (std::size_t k = 0; k < list.size(); k++) {
+        std::copy(list[k].begin(), list[k].end(), bytes + at);
+        lengths[k] = static_cast<int32_t>(list[k].size());
+        at += list[k].size();
     }
-    require(xmlscan_want(which, static_cast<int32_t>(names.size())) == 1, "names taken");
+    require(xmlscan_want(which, static_cast<int32_t>(list.size())) == 1, "names taken");
 }
 
 // What the scans found, as text: tags with their attributes, and the text
@@ -76,13 +75,13 @@ struct Found {
 };
 
 // Checks the events of one scan of n bytes and adds them to found.
-void take(const uint8_t* b, int32_t n, Found& found)
+void addEvents(const uint8_t* b, int32_t n, Found& found)
 {
     const int32_t count = xmlscan_count();
     require(count >= 0 && count <= xmlscan_capacity(), "count within the room");
     const int32_t* events = xmlscan_events();
     const auto wantedElement = [](int32_t name) {
-        return name >= 0 && name < static_cast<int32_t>(elements.size());
+        return name >= 0 && name < static_cast<int32_t>(elementNames.size());
     };
     const auto within = [n](int32_t from, int32_t to) {
         return from >= 0 && from <= to && to <= n;
@@ -99,7 +98,7 @@ void take(const uint8_t* b, int32_t n, Found& found)
         case XMLSCAN_CLOSE:
             require(wantedElement(e[1]), "a closing tag's name");
             found.flushText();
-            found.events += "/" + elements[static_cast<std::size_t>(e[1])] + ";";
+            found.events += "/" + elementNames[static_cast<std::size_t>(e[1])] + ";";
             break;
         case XMLSCAN_OPEN:
         case XMLSCAN_EMPTY: {
@@ -110,13 +109,13 @@ void take(const uint8_t* b, int32_t n, Found& found)
                     "a tag's attributes within the events");
             found.flushText();
             found.events +=
-                (e[0] == XMLSCAN_EMPTY ? "</" : "<") + elements[static_cast<std::size_t>(e[1])];
+                (e[0] == XMLSCAN_EMPTY ? "</" : "<") + elementNames[static_cast<std::size_t>(e[1])];
             std::vector<int32_t> seen;
             for (int32_t a = 1; a <= attributeCount; a++) {
                 const int32_t* v = e + static_cast<std::ptrdiff_t>(a) * 4;
                 require(v[0] == XMLSCAN_ATTRIBUTE || v[0] == XMLSCAN_ATTRIBUTE_ENTITIES,
                         "an attribute's kind");
-                require(v[1] >= 0 && v[1] < static_cast<int32_t>(attributes.size()),
+                require(v[1] >= 0 && v[1] < static_cast<int32_t>(attributeNames.size()),
                         "an attribute's name");
                 require(std::find(seen.begin(), seen.end(), v[1]) == seen.end(),
                         "each attribute once");
@@ -126,7 +125,7 @@ void take(const uint8_t* b, int32_t n, Found& found)
                 require((v[0] == XMLSCAN_ATTRIBUTE_ENTITIES) ==
                             (value.find('&') != std::string::npos),
                         "a value's entities told");
-                found.events += " " + attributes[static_cast<std::size_t>(v[1])] + "=" + value;
+                found.events += " " + attributeNames[static_cast<std::size_t>(v[1])] + "=" + value;
             }
             found.events += ">";
             k += attributeCount;
@@ -156,7 +155,7 @@ Found scanInPieces(const std::vector<std::string>& pieces)
             const int32_t from = at;
             at = xmlscan_scan(at, n);
             require(at >= from && at <= n, "a scan stops within its bytes");
-            take(b, n, found);
+            addEvents(b, n, found);
             if (xmlscan_full() == 0) {
                 break;
             }
@@ -179,9 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     static const bool named = [] {
-        give(0, elements);
-        give(1, attributes);
-        give(2, skipValues);
+        giveNames(0, elementNames);
+        giveNames(1, attributeNames);
+        giveNames(2, skipValueNames);
         xmlscan_skip_when(1U << SKIPPED_ELEMENT, 0, SKIP_ATTRIBUTE);
         return true;
     }();
@@ -190,9 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::size_t cut = data[0] * xml.size() / 255;
     const Found whole = scanInPieces({xml});
     const Found cutOnce = scanInPieces({xml.substr(0, cut), xml.substr(cut)});
-    require(whole.events == cutOnce.events, "the same tags, attributes and text, cut anywhere");
+    require(whole.events == cutOnce.events, "the same tags, attributeNames and text, cut anywhere");
     require(whole.left == cutOnce.left, "the same bytes left");
-    require(whole.depth == cutOnce.depth, "the same open elements");
+    require(whole.depth == cutOnce.depth, "the same open elementNames");
     require(whole.skipping == cutOnce.skipping, "the same skipping");
     return 0;
 }
