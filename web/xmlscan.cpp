@@ -336,8 +336,8 @@ private:
             if (end < 0) {
                 return -1;
             }
-            if (skippedFrom_ < 0) {
-                emit({XMLSCAN_CDATA, -1, lt + CDATA_START, end});
+            if (skippedFrom_ < 0 && end > lt + CDATA_START) {
+                emit({XMLSCAN_CDATA, -1, lt + CDATA_START, end}); // a text has bytes
             }
             return end + 2;
         }
