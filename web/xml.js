@@ -165,8 +165,9 @@ const PART = 4 * 1024 * 1024;
 
 // The scanner (xmlscan.cpp, compiled to WebAssembly): it finds the tags,
 // attributes and texts of the bytes put in its memory, which takes a
-// script in some engines several times as long. Made when a reader is first needed, in a
-// worker: a page's own thread may not compile a module at once.
+// script in some engines several times as long. Made when a reader is
+// first needed, in a worker: a page's own thread may not compile a module
+// at once.
 let scanner = null;
 function theScanner() {
   if (scanner === null) {
@@ -177,17 +178,15 @@ function theScanner() {
   return scanner;
 }
 // What the scanner's events are: four numbers each (kind, the wanted
-// name's index, from, to).
-const OPEN = 0; // followed by its attributes' events, as many as its from says
+// name's index, from, to). A tag that opens (0) is followed by its wanted
+// attributes' events (5, or 6 for a value with entities: the attribute's
+// index among the names, its value's bytes from..to), as many as its from
+// says.
 const CLOSE = 1;
-const EMPTY = 2; // opens and closes, as OPEN
+const EMPTY = 2; // opens, as 0 does, and closes
 const TEXT = 3; // bytes from..to, with entities
 const CDATA = 4; // bytes from..to, as they stand
-// A wanted attribute of the tag before, by its index among the attribute
-// names: its value's bytes from..to.
-const ATTRIBUTE = 5;
-const ATTRIBUTE_ENTITIES = 6; // the value holds entities
-const MAX_NAMES = 64;
+const ATTRIBUTE_ENTITIES = 6;
 // The reader whose wanted names the scanner holds, and how many attribute
 // names it holds.
 let scanning = null;
@@ -196,8 +195,8 @@ let attributesSent = 0;
 // Gives the scanner names: of the elements wanted (which 0), of the
 // attributes read (1), or the values that skip an element's content (2).
 function give(s, which, list) {
-  if (list.length > MAX_NAMES) throw new RangeError('too many names');
-  const lengths = new Int32Array(s.memory.buffer, s.lengths(which), MAX_NAMES);
+  if (list.length > s.nameLimit()) throw new RangeError('too many names');
+  const lengths = new Int32Array(s.memory.buffer, s.lengths(which), list.length);
   const bytes = new Uint8Array(s.memory.buffer, s.names(which), s.nameRoom());
   let at = 0;
   list.forEach((name, k) => {

@@ -386,7 +386,7 @@ private:
         int32_t end = -1;
         if (name >= 0 && !closing) {
             emit({XMLSCAN_OPEN, name, 0, 0});
-            end = attributesToEnd(b, nameEnd);
+            end = readAttributes(b, nameEnd, true);
             if (end < 0) {
                 count_ = tag + 1; // read again below, once the end is known
             }
@@ -413,7 +413,7 @@ private:
             return end;
         }
         if (!read) {
-            readAttributes(Bytes{b.b, empty ? end - 1 : end}, nameEnd);
+            readAttributes(Bytes{b.b, empty ? end - 1 : end}, nameEnd, false);
         }
         int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag) * 4;
         event[0] = empty ? XMLSCAN_EMPTY : XMLSCAN_OPEN;
@@ -512,11 +512,17 @@ private:
         return a.end >= 0;
     }
 
-    // The wanted attributes of a tag's bytes from i to its end, as events
-    // after its own: the value of each, the last one where a name stands
-    // twice (as office:value-type and calcext:value-type do). The reading
-    // stops where the bytes are no attribute.
-    void readAttributes(Bytes b, int32_t i)
+    // The wanted attributes of a tag's bytes from i, as events after its
+    // own: the value of each, the last one where a name stands twice (as
+    // office:value-type and calcext:value-type do).
+    //
+    // With plain, the bytes run past the tag, and it is read in one pass
+    // while its end is found: that end ('>'), or -1 when the bytes end
+    // first or the tag holds anything but plain attributes, such as a name
+    // with a quote. Such a tag is read again without plain once its end is
+    // known, over its bytes alone, where the reading stops at the first
+    // bytes that are no attribute; plain reads as that does.
+    int32_t readAttributes(Bytes b, int32_t i, bool plain)
     {
         const int32_t first = count_;
         Attribute a{};
@@ -524,37 +530,13 @@ private:
             while (i < b.n && b[i] <= SPACE) {
                 i++;
             }
-            if (!attributeAt(b, i, false, a)) {
-                return;
-            }
-            found(first, b, a);
-            i = a.end + 1;
-        }
-    }
-
-    // The same for a tag of plain attributes, read while its end is found,
-    // in one pass over its bytes from i: its end ('>'), or -1 when the
-    // bytes end first or the tag holds anything else, such as a name with
-    // a quote. Such a tag is read as readAttributes reads it, once its end
-    // is known; this one reads as it does.
-    int32_t attributesToEnd(Bytes b, int32_t i)
-    {
-        const int32_t first = count_;
-        Attribute a{};
-        for (;;) {
-            while (i < b.n && b[i] <= SPACE) {
-                i++;
-            }
-            if (i >= b.n) {
-                return -1;
-            }
-            if (b[i] == '>') {
+            if (plain && i < b.n && b[i] == '>') {
                 return i;
             }
-            if (b[i] == '/') {
+            if (plain && i < b.n && b[i] == '/') {
                 return i + 1 < b.n && b[i + 1] == '>' ? i + 1 : -1;
             }
-            if (!attributeAt(b, i, true, a)) {
+            if (!attributeAt(b, i, plain, a)) {
                 return -1;
             }
             found(first, b, a);
@@ -726,6 +708,11 @@ XMLSCAN_EXPORT("skipWhen") void xmlscan_skip_when(uint32_t low, uint32_t high, i
 XMLSCAN_EXPORT("capacity") int32_t xmlscan_capacity()
 {
     return XMLSCAN_EVENTS;
+}
+
+XMLSCAN_EXPORT("nameLimit") int32_t xmlscan_name_limit()
+{
+    return XMLSCAN_NAMES;
 }
 
 XMLSCAN_EXPORT("nameRoom") int32_t xmlscan_name_room()

@@ -36,6 +36,7 @@ int32_t xmlscan_full();                         // "full": it stopped for want o
 double xmlscan_depth();                         // "depth": elements open
 void xmlscan_set_depth(double depth);           // "setDepth"
 int32_t xmlscan_capacity();                     // "capacity": XMLSCAN_EVENTS
+int32_t xmlscan_name_limit();                   // "nameLimit": XMLSCAN_NAMES
 int32_t xmlscan_name_room();                    // "nameRoom": XMLSCAN_NAME_BYTES
 uint8_t* xmlscan_names(int32_t which);          // "names": 0 elements, 1 attributes, 2 skip values
 int32_t* xmlscan_lengths(int32_t which);        // "lengths"
