@@ -56,8 +56,8 @@ constexpr std::string_view asciiChars = {
     128};
 
 // The characters of the bytes: UTF-8 when they are valid UTF-8, else
-// windows-1250.
-std::u32string decoded(std::string_view bytes)
+// windows-1250, or ISO 8859-2 for a terminal of that set.
+std::u32string decoded(std::string_view bytes, Target target)
 {
     std::u32string text;
     text.reserve(bytes.size());
@@ -70,9 +70,28 @@ std::u32string decoded(std::string_view bytes)
     constexpr unsigned char high = 0x80;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        text += b < high ? char32_t{b} : char32_t{windows1250.at(b - high)};
+        if (b < high) {
+            text += char32_t{b};
+        } else if (target != Target::latin2 || b >= latin2AsWindows1250) {
+            text += char32_t{windows1250.at(b - high)};
+        } else if (b >= latin2First) {
+            text += char32_t{latin2.at(b - latin2First)};
+        } else {
+            text += char32_t{b}; // a C1 control
+        }
     }
     return text;
+}
+
+// Plain ASCII with no control but the line end: shown as it is everywhere.
+bool plainText(std::string_view bytes)
+{
+    constexpr unsigned char space = 0x20;
+    constexpr unsigned char del = 0x7F;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b >= space && b < del) || c == '\n';
+    });
 }
 
 } // namespace
@@ -140,15 +159,84 @@ char latin2Byte(char32_t c) noexcept
     return punctuation.size() == 1 ? punctuation[0] : '?';
 }
 
-std::string shown(std::string_view bytes, Target target)
+std::string controlForm(char32_t c)
 {
-    if (target == Target::utf8 && utf8::valid(bytes)) {
+    constexpr char32_t space = 0x20;
+    constexpr char32_t del = 0x7F;
+    constexpr char32_t lastC1 = 0x9F;
+    constexpr char32_t ctrlZ = 0x1A;
+    if (c == U'\n' || (c >= space && c < del) || c > lastC1) {
+        return "";
+    }
+    if (c == ctrlZ) {
+        return "^Z";
+    }
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    constexpr unsigned nibble = 4;
+    constexpr char32_t low = 0xF;
+    return std::string("\\x") + hex[c >> nibble] + hex[c & low];
+}
+
+std::string_view invisibleName(char32_t c) noexcept
+{
+    switch (c) {
+    case U'\u00A0':
+        return "[nem törő szóköz]";
+    case U'\u202F':
+        return "[keskeny nem törő szóköz]";
+    case U'\u2007':
+        return "[számjegy szélességű szóköz]";
+    case U'\u200B':
+        return "[nulla szélességű szóköz]";
+    case U'\u00AD':
+        return "[feltételes elválasztójel]";
+    case U'\uFEFF':
+        return "[bájtsorrendjel]";
+    case U'\u200C':
+    case U'\u200D':
+    case U'\u2060':
+    case U'\u180E':
+    case U'\u200E':
+    case U'\u200F':
+        return "[láthatatlan karakter]";
+    case U'\u1680':
+    case U'\u205F':
+    case U'\u3000':
+        return "[különleges szóköz]";
+    default:
+        constexpr char32_t firstSpace = 0x2000;
+        constexpr char32_t lastSpace = 0x200A;
+        return c >= firstSpace && c <= lastSpace ? "[különleges szóköz]" : "";
+    }
+}
+
+bool hasInvisible(std::string_view bytes)
+{
+    if (plainText(bytes)) {
+        return false;
+    }
+    const std::u32string text = decoded(bytes, Target::utf8);
+    return std::any_of(
+        text.begin(), text.end(), [](char32_t c) { return !invisibleName(c).empty(); });
+}
+
+std::string shown(std::string_view bytes, Target target, Use use)
+{
+    if (plainText(bytes)) {
         return std::string(bytes);
     }
     std::string text;
     text.reserve(bytes.size());
-    for (const char32_t c : decoded(bytes)) {
-        if (target == Target::utf8) {
+    for (const char32_t c : decoded(bytes, target)) {
+        const std::string control = controlForm(c);
+        if (!control.empty()) {
+            text += control;
+            continue;
+        }
+        const std::string_view name = use == Use::notice ? invisibleName(c) : "";
+        if (!name.empty()) {
+            text += shown(name, target);
+        } else if (target == Target::utf8) {
             std::array<char, 4> code{};
             text.append(code.data(), utf8::put(c, code.data(), 0));
         } else if (target == Target::latin2) {

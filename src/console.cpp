@@ -92,12 +92,25 @@ void writeMessage(Stream where, const char* text, std::size_t size) noexcept
     static_cast<void>(std::fwrite(text, 1, size, stderr));
 }
 
-std::string noticeText(std::initializer_list<Piece> pieces, Shown shown)
+bool firstNotice() noexcept
+{
+    static bool written = false;
+    return !std::exchange(written, true);
+}
+
+std::string noticeText(const std::vector<Piece>& pieces, Shown shown, std::size_t columns)
 {
     const charset::Target target = targetOf(shown);
     std::string text;
     for (const Piece& piece : pieces) {
-        text += charset::shown(piece, target);
+        text += charset::shown(piece, target, charset::Use::notice);
+    }
+    if (columns > 0) {
+        const bool utf8 = target == charset::Target::utf8;
+        text = wrapped(text, columns, [utf8](char c) { return !utf8 || !utf8::isContinuation(c); });
+        if (!firstNotice()) {
+            text.insert(0, 1, '\n');
+        }
     }
     text += '\n';
     return text;

@@ -14,7 +14,6 @@
 #define VIZSGA_CONSOLE_H
 
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +40,11 @@ using Piece = std::string_view;
 // where a person reads it: a terminal, a Windows console or the page. A file
 // or a pipe gets nothing, so scripts see the same bytes with or without it.
 // A terminal of a character set other than UTF-8 gets the program's text
-// without accents.
-void notice(std::initializer_list<Piece> pieces);
+// without accents. On a terminal or a console the notice is a paragraph
+// wrapped at the screen's width (80 columns where it tells none), with a
+// blank line between one notice and the next; control characters in it do
+// nothing, and characters that cannot be seen are named.
+void notice(const std::vector<Piece>& pieces);
 
 // The report has been written and flushed. Its last line has no line end,
 // so on a terminal or console that shows both streams, the next message

@@ -8,7 +8,7 @@
 
 #include <array>
 #include <cstddef>
-#include <initializer_list>
+#include <vector>
 #include <streambuf>
 #include <string>
 
@@ -60,8 +60,50 @@ std::size_t encodeMessage(const char* latin1, Shown shown, Message& to) noexcept
 void writeMessage(Stream where, const char* text, std::size_t size) noexcept;
 
 // A notice's text and its line end, as the terminal shows it: the program's
-// own text, and the pieces from the file read as names are.
-std::string noticeText(std::initializer_list<Piece> pieces, Shown shown);
+// own text, and the pieces from the file read as names are; wrapped at the
+// columns given (0: not wrapped), and after a blank line when a notice was
+// written before.
+std::string noticeText(const std::vector<Piece>& pieces, Shown shown, std::size_t columns);
+
+// The width of a screen that tells none.
+constexpr std::size_t defaultColumns = 80;
+
+// True for the first notice of the run, false after it.
+bool firstNotice() noexcept;
+
+// The text wrapped at the columns given, at its spaces: a space after
+// which a line would be too long becomes a line end. A word longer than a
+// line stands on a line of its own, whole. `starts` tells whether a code
+// unit begins a character, which takes one column.
+template <class Text, class Starts>
+Text wrapped(const Text& text, std::size_t columns, Starts starts)
+{
+    Text out;
+    out.reserve(text.size());
+    std::size_t width = 0;
+    std::size_t space = Text::npos; // the last space of the line, in out
+    for (const auto c : text) {
+        if (c == '\n') {
+            width = 0;
+            space = Text::npos;
+        } else {
+            if (c == ' ') {
+                space = out.size();
+            }
+            width += starts(c) ? std::size_t{1} : std::size_t{0};
+        }
+        out += c;
+        if (width > columns && space != Text::npos) {
+            out[space] = '\n';
+            width = 0;
+            for (std::size_t at = space + 1; at < out.size(); ++at) {
+                width += starts(out[at]) ? std::size_t{1} : std::size_t{0};
+            }
+            space = Text::npos;
+        }
+    }
+    return out;
+}
 
 // Standard output's buffer on a terminal or a console, which shows text
 // unlike the bytes it is given: what the program writes waits here until it

@@ -4,6 +4,7 @@
 
 #include <langinfo.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,13 +157,17 @@ void say(Stream where, const char* latin1) noexcept
     }
 }
 
-void notice(std::initializer_list<Piece> pieces)
+void notice(const std::vector<Piece>& pieces)
 {
     const Shown shown = streams().err;
     if (shown == Shown::bytes) {
         return;
     }
-    const std::string text = platform::noticeText(pieces, shown);
+    winsize size{};
+    const std::size_t columns = ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0
+                                    ? size.ws_col
+                                    : platform::defaultColumns;
+    const std::string text = platform::noticeText(pieces, shown, columns);
     if (platform::endReportLine()) {
         static_cast<void>(std::fputc('\n', stderr));
     }

@@ -49,10 +49,11 @@ void say(Stream where, const char* latin1) noexcept
     platform::writeMessage(where, text.data(), platform::encodeMessage(latin1, shown, text));
 }
 
-void notice(std::initializer_list<Piece> pieces)
+void notice(const std::vector<Piece>& pieces)
 {
-    // The page shows the notice as a UTF-8 terminal would.
-    const std::string text = platform::noticeText(pieces, platform::streams().err);
+    // The page shows the notice as a UTF-8 terminal would, and wraps it
+    // itself.
+    const std::string text = platform::noticeText(pieces, platform::streams().err, 0);
     if (vizsga_hand_notice(text.data(), static_cast<double>(text.size() - 1)) == 0) {
         static_cast<void>(std::fwrite(text.data(), 1, text.size(), stderr));
     }

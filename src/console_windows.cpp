@@ -104,14 +104,20 @@ private:
         if (!widen(bytes, size, text)) {
             return false;
         }
-        // Each line end as text mode writes it.
+        // Each line end as text mode writes it, and each control
+        // character in a form that does nothing on the console.
         std::wstring lines;
         lines.reserve(text.size() + text.size() / 8);
         for (const wchar_t c : text) {
             if (c == L'\n') {
                 lines += L'\r';
             }
-            lines += c;
+            const std::string control = charset::controlForm(c);
+            if (control.empty()) {
+                lines += c;
+            } else {
+                lines.append(control.begin(), control.end());
+            }
         }
         return writeConsole(handle, lines.data(), lines.size());
     }
@@ -175,20 +181,48 @@ void say(Stream where, const char* latin1) noexcept
     static_cast<void>(writeConsole(handleOf(where), text.data(), size));
 }
 
-void notice(std::initializer_list<Piece> pieces)
+void notice(const std::vector<Piece>& pieces)
 {
     if (streams().err != Shown::windowsConsole) {
         return;
     }
-    std::wstring text;
+    std::wstring read;
     for (const Piece& piece : pieces) {
-        if (!widen(piece.data(), static_cast<int>(piece.size()), text)) {
+        if (!widen(piece.data(), static_cast<int>(piece.size()), read)) {
             return;
         }
     }
-    text += L"\r\n";
+    std::wstring text;
+    for (const wchar_t c : read) {
+        const std::string_view name = charset::invisibleName(c);
+        const std::string control = charset::controlForm(c);
+        if (!name.empty()) {
+            static_cast<void>(widen(name.data(), static_cast<int>(name.size()), text));
+        } else if (!control.empty()) {
+            text.append(control.begin(), control.end());
+        } else {
+            text += c;
+        }
+    }
+    // A line that fills the console's width moves the cursor on by itself,
+    // so a notice's lines stay one column short of it.
+    CONSOLE_SCREEN_BUFFER_INFO screen{};
+    const int width = GetConsoleScreenBufferInfo(handleOf(Stream::err), &screen) != 0
+                          ? screen.srWindow.Right - screen.srWindow.Left + 1
+                          : 0;
+    const std::size_t columns =
+        width > 1 ? static_cast<std::size_t>(width - 1) : platform::defaultColumns;
+    constexpr wchar_t lowFirst = 0xDC00;
+    constexpr wchar_t lowLast = 0xDFFF;
+    text = platform::wrapped(
+        text, columns, [](wchar_t c) { return c < lowFirst || c > lowLast; });
+    std::wstring lines = platform::firstNotice() ? L"" : L"\r\n";
+    for (const wchar_t c : text) {
+        lines += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+    }
+    lines += L"\r\n";
     startLine();
-    static_cast<void>(writeConsole(handleOf(Stream::err), text.data(), text.size()));
+    static_cast<void>(writeConsole(handleOf(Stream::err), lines.data(), lines.size()));
 }
 
 std::string_view manual() noexcept

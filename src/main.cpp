@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "int32.h"
+#include "notices.h"
 #include "seqinfile.h"
 
 #include <algorithm>
@@ -98,146 +99,10 @@ void outOfMemory()
     std::exit(2);
 }
 
-// What became of the last record evaluated: whether it was listed and
-// whether it was the best when the run ended.
-struct Verdict {
-    bool listed = false;
-    bool best = false;
-};
-
-// "az 1." or "a 2.": a number read aloud in Hungarian begins with a vowel
-// when it begins with 5 (öt), or with 1 in the places of egy, ezer and
-// egymillió.
-std::string ordinal(std::uint64_t n, bool capital)
-{
-    const std::string digits = std::to_string(n);
-    const bool vowel = digits[0] == '5' || (digits[0] == '1' && digits.size() % 3 == 1);
-    return std::string(capital ? "A" : "a") + (vowel ? "z " : " ") + digits + ".";
-}
-
-// Tells a person who reads standard error what part of the file was not
-// evaluated, and why; a file or a pipe gets nothing (see console::notice).
-// A whole file read to its end gets no notice.
-void tellWhatWasNotRead(const reader::Ending& why, const Verdict& last)
-{
-    using Kind = reader::Ending::Kind;
-    using console::Piece;
-    const Piece text{why.text};
-    const Piece cut{why.textCut ? "…" : ""};
-    const Piece name{why.name};
-    const Piece nameCut{why.nameCut ? "…" : ""};
-    const std::string line = std::to_string(why.line);
-    const std::string recordLine = ordinal(why.recordLine, true);
-    // What the last record's numbers, made up where the file gave none,
-    // made of it.
-    const Piece verdict{last.listed ? "a vizsgázó a sikeresek között szerepel"
-                                    : "a vizsgázó nem szerepel a sikeresek között"};
-    const Piece best{last.best ? ", és őt nevezte meg a program a legtöbb pontot elért vizsgázónak."
-                               : ", és nem őt nevezte meg a program a legtöbb pontot elért "
-                                 "vizsgázónak."};
-    // Where reading stopped at a word: its line, the word, what is wrong
-    // with it, and what to do; where the word stands on a later line than
-    // its record began, that row was short; and what the record's made-up
-    // numbers made of it.
-    const auto stoppedAt = [&](const char* wrong, const char* advice, const char* madeUp) {
-        const bool shortRow = why.line > why.recordLine;
-        console::notice({{"Figyelem: az input.txt "},
-                         {line},
-                         {". sorában a(z) „"},
-                         text,
-                         cut,
-                         {wrong},
-                         {", ezért a beolvasás itt véget ért; a fájl további részét a program "
-                          "nem értékelte."},
-                         {advice},
-                         {shortRow ? " " : ""},
-                         {shortRow ? recordLine : ""},
-                         {shortRow ? " sorban kezdődő „" : ""},
-                         shortRow ? name : Piece{},
-                         shortRow ? nameCut : Piece{},
-                         {shortRow ? "” sorában kevesebb szám áll, mint amennyit a tizenkét oszlop "
-                                     "(név, chipszám és tíz feladatszám) megkíván; ezt többnyire "
-                                     "egy üres cella okozza."
-                                   : ""},
-                         {" „"},
-                         name,
-                         nameCut,
-                         {madeUp},
-                         verdict,
-                         best});
-    };
-    switch (why.kind) {
-    case Kind::notYet:
-    case Kind::endOfFile:
-        return;
-    case Kind::emptyFile:
-        console::notice({{"Figyelem: az input.txt üres."}});
-        return;
-    case Kind::onlyWhitespace:
-        console::notice({{"Figyelem: az input.txt nem tartalmaz vizsgázót, csak szóközöket és "
-                          "sortöréseket."}});
-        return;
-    case Kind::notANumber:
-        stoppedAt("” nem egész szám",
-                  " Minden feladathoz két egész szám tartozik: a szorzó és az eredmény.",
-                  "” pontjait a program a be nem olvasott számok helyén 0-val vagy az utoljára "
-                  "beolvasott számmal számolta ki, így ");
-        return;
-    case Kind::outOfRange:
-        stoppedAt("” nem fér bele a megengedett tartományba (-2147483648-tól 2147483647-ig)",
-                  "",
-                  "” pontjait a program e szám helyén a tartomány határával, a be nem olvasott "
-                  "számok helyén 0-val vagy az utoljára beolvasott számmal számolta ki, így ");
-        return;
-    case Kind::endInNumbers:
-        console::notice({{"Figyelem: az input.txt a(z) „"},
-                         text,
-                         cut,
-                         {"” vizsgázó feladatainak számai közben véget ért; a hiányzó számok "
-                          "helyén a program az utoljára beolvasott értékkel számolt, így "},
-                         verdict,
-                         best});
-        return;
-    case Kind::endInName:
-        const bool separated = why.text.find_first_of(",;") != std::string::npos;
-        console::notice({{"Figyelem: az input.txt "},
-                         {std::to_string(why.recordLine)},
-                         {". sorában kezdődő „"},
-                         text,
-                         cut,
-                         {"” szövegből nem lett vizsgázó, mert nem követi chipszám. "},
-                         {separated ? "A mezőket szóköz vagy tabulátor válassza el, ne vessző "
-                                      "vagy pontosvessző."
-                                    : "Minden név után a chipszám és a tíz feladatszám "
-                                      "következik."}});
-        return;
-    }
-}
-
-// A name made of the words of more than one line: a header or a title row
-// above the exam, read as the first entrant's name.
-void tellOfJoinedName(const reader::Joined& joined)
-{
-    if (joined.line == 0) {
-        return;
-    }
-    console::notice({{"Figyelem: az input.txt "},
-                     {std::to_string(joined.line)},
-                     {". sorától több sor szavai egyetlen névvé olvadtak össze: „"},
-                     {joined.text},
-                     {joined.textCut ? "…" : ""},
-                     {"”. Ha a fájlban fejléc- vagy címsor áll, törölje: a program a chipszámig "
-                      "minden szót a név részének olvas."},
-                     {joined.others > 0 ? " Utána még " : ""},
-                     {joined.others > 0 ? std::to_string(joined.others) : ""},
-                     {joined.others > 0 ? " további név állt össze több sor szavaiból." : ""}});
-}
-
 // The status that ends the run, with a message on standard error for each
-// failure that the report itself cannot show, and a notice for a person
-// when part of the file was not evaluated. The report is flushed first, so
-// that on a terminal the messages follow it.
-int exitStatus(const SeqInFile& t, const Verdict& last)
+// failure that the report itself cannot show, and the notices for a person.
+// The report is flushed first, so that on a terminal the messages follow it.
+int exitStatus(const SeqInFile& t, const notices::Run& run)
 {
     const bool written = static_cast<bool>(std::cout.flush());
     console::reportEnded();
@@ -246,14 +111,30 @@ int exitStatus(const SeqInFile& t, const Verdict& last)
         console::say(console::Stream::err, "F\xE1jlolvas\xE1si hiba!");
         status = 2;
     } else {
-        tellOfJoinedName(t.joined());
-        tellWhatWasNotRead(t.ending(), last);
+        notices::afterReport(t, run);
     }
     if (!written) {
         console::say(console::Stream::err, "\xCDr\xE1si hiba!");
         status = 2;
     }
     return status;
+}
+
+// Whether the record just evaluated looks like a totals or a maximum row
+// rather than an entrant; the first such row is kept for its notice.
+// Cheap: a name of more than one word is no summary word.
+bool looksLikeSummary(const SeqInFile& t, const Gorpa& g, bool passed, std::uint64_t at,
+                      notices::Run& run, std::uint64_t& summaryAt)
+{
+    if (g.chipszam != 0 && !notices::isSummaryWord(g.nev)) {
+        return false;
+    }
+    if (run.summaries++ == 0) {
+        run.summary.name = reader::quote(g.nev, t.recordLine(), at == 1);
+        run.summary.listed = passed;
+        summaryAt = at;
+    }
+    return true;
 }
 
 } // namespace
@@ -271,11 +152,7 @@ int main(int argc, char** /*argv*/)
     if (argc > 1) {
         // The arguments stay ignored; a person who gave some is told so
         // before the report, which is that of input.txt all the same.
-        console::notice({{"Figyelem: a program nem olvas parancssori argumentumot, a megadottakat "
-                          "figyelmen kívül hagyja: mindig a jelenlegi mappa input.txt fájlját "
-                          "értékeli ki. A használatát "},
-                         {console::manual()},
-                         {" írja le."}});
+        notices::ignoredArguments();
     }
     SeqInFile t("input.txt");
     std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
@@ -283,29 +160,51 @@ int main(int argc, char** /*argv*/)
     // The first record is the best so far whatever its total; a later one
     // replaces it only with a strictly greater total, so the earliest of
     // equal totals wins. With no record at all the winner's name is empty.
+    // The entrants after the best with the same total are counted, and the
+    // first few named, for a person.
     Gorpa elem;
     console::Tally tally;
-    Verdict last;
+    notices::Run run;
     std::uint64_t bestAt = 0; // the winner's place, from 1
+    std::uint64_t bestLine = 0;
+    std::uint64_t summaryAt = 0;
     const bool handOver = console::takesEntrants();
     t.first();
     if (!t.end()) {
         elem = t.current();
         const Evaluated first = evaluate(elem, tally, handOver);
-        last = {first.passed, true};
+        bool bestIsSummary = looksLikeSummary(t, elem, first.passed, 1, run, summaryAt);
+        run.last = {{}, first.passed, true};
         bestAt = 1;
+        bestLine = t.recordLine();
         std::int32_t maximum = first.total;
+        std::int32_t lastTotal = first.total;
         for (t.next(); !t.end(); t.next()) {
             Gorpa g = t.current();
             const Evaluated made = evaluate(g, tally, handOver);
-            last.listed = made.passed;
-            last.best = maximum < made.total;
-            if (last.best) {
+            const bool summary = looksLikeSummary(t, g, made.passed, tally.entrants, run, summaryAt);
+            run.hadPrevious = true;
+            run.previousTotal = std::exchange(lastTotal, made.total);
+            run.last.listed = made.passed;
+            run.last.best = maximum < made.total;
+            if (run.last.best) {
                 maximum = made.total;
                 elem = std::move(g);
                 bestAt = tally.entrants;
+                bestLine = t.recordLine();
+                bestIsSummary = summary;
+                run.tied = 0;
+            } else if (made.total == maximum && run.tied++ < notices::Run::tiesNamed) {
+                run.ties.at(run.tied - 1) = reader::quote(g.nev, t.recordLine(), false);
             }
         }
+        run.maximum = maximum;
+        run.winnerIsSummary = bestIsSummary;
+        run.summary.best = summaryAt == bestAt;
+        run.winner = reader::quote(elem.nev, bestLine, bestAt == 1);
+        const Gorpa last = t.current();
+        run.lastChip = last.chipszam;
+        std::copy_n(last.pontok.begin(), run.lastPoints.size(), run.lastPoints.begin());
     }
     std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
     const reader::Ending& why = t.ending();
@@ -318,5 +217,5 @@ int main(int argc, char** /*argv*/)
                     t.joined().line,
                     bestAt});
 
-    return exitStatus(t, last);
+    return exitStatus(t, run);
 }

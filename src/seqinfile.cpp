@@ -2,16 +2,17 @@
 
 #include "console.h"
 #include "int32.h"
+#include "notices.h"
 #include "utf8.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -64,29 +65,6 @@ std::string shortened(std::string text, bool& cut)
 
 const std::string utf8Mark = "\xEF\xBB\xBF";
 
-// Tells a person why the file could not be opened: it is not in the
-// current folder, it is a folder, or it may not be read.
-void tellWhyNotOpened(const std::string& fname, bool folder, int error)
-{
-    std::error_code ignored;
-    const std::string here = std::filesystem::current_path(ignored).u8string();
-    const auto tell = [&here, &fname](const char* before, const std::string& after) {
-        console::notice({"Figyelem: a jelenlegi mappában (", here, before, fname, after});
-    };
-    if (folder) {
-        tell(") az ", " nem fájl, hanem mappa.");
-    } else if (error == ENOENT) {
-        tell(") nincs ",
-             " nevű fájl. A program mindig a jelenlegi mappa " + fname +
-                 " fájlját értékeli ki: lépjen abba a mappába, ahol a fájl van, vagy "
-                 "másolja ide.");
-    } else if (error == EACCES || error == EPERM) {
-        tell(") álló ", " fájlra nincs olvasási jogosultság.");
-    } else {
-        tell(") álló ", " fájl nem nyitható meg olvasásra.");
-    }
-}
-
 } // namespace
 
 SeqInFile::SeqInFile(const std::string& fname)
@@ -98,7 +76,7 @@ SeqInFile::SeqInFile(const std::string& fname)
     const bool folder = std::filesystem::is_directory(fname, ignored);
     if (x.fail() || folder) {
         console::say(console::Stream::out, "F\xE1jlnyit\xE1si hiba!");
-        tellWhyNotOpened(fname, folder, x.buffer().openError());
+        notices::notOpened(fname, folder, x.buffer().openError());
         std::exit(1);
     }
 }
@@ -106,7 +84,8 @@ SeqInFile::SeqInFile(const std::string& fname)
 void SeqInFile::read()
 {
     std::string word;
-    if (!(x >> word)) {
+    bool lineEnded = false; // before this word
+    if (!x.word(word, lineEnded)) {
         st = abnorm;
         // A word read without a record after it has set the reason already.
         if (why.kind == Ending::Kind::notYet) {
@@ -116,6 +95,7 @@ void SeqInFile::read()
         }
         return;
     }
+    const bool followsOnItsLine = delivered && !lineEnded;
 
     // The name is every word before the first all-digit one, the chip number.
     // A file that ends inside a name holds no further record; the record
@@ -127,17 +107,26 @@ void SeqInFile::read()
     textfile::CFileBuf& in = x.buffer();
     in.mark();
     const std::size_t start = e.nev.size();
-    bool lineEnded = false; // before this word
+    // The rest of the last record's last number begins this name.
+    const bool restFirst = std::exchange(restBeginsName, false);
     bool joinedLines = false;
-    while (!isNonNegativeNumber(word)) {
+    for (bool first = true; !isNonNegativeNumber(word); first = false) {
         if (e.nev.size() > start) {
             e.nev += ' ';
             joinedLines = joinedLines || lineEnded;
         }
+        const char c = word[0];
+        if ((c == '+' || c == '-' || (c >= '0' && c <= '9')) && found.numberWord.line == 0 &&
+            !(first && restFirst)) {
+            noteNumberWord(word);
+        }
         e.nev += word;
-        lineEnded = in.skipSpace();
-        if (!(x >> word)) {
-            endAt(Ending::Kind::endInName, e.nev.substr(start));
+        if (!x.word(word, lineEnded)) {
+            const std::string text = e.nev.substr(start);
+            if (restFirst) {
+                found.split.nextName = quoted(text, in.markedLine());
+            }
+            endAt(Ending::Kind::endInName, text);
             e.nev.resize(start);
             st = abnorm;
             return;
@@ -146,7 +135,9 @@ void SeqInFile::read()
 
     st = norm;
     e.nev.erase(0, start);
-    if (joinedLines) {
+    if (restFirst) {
+        found.split.nextName = quoted(e.nev, in.markedLine());
+    } else if (joinedLines) {
         if (firstJoined.line == 0) {
             firstJoined.line = in.markedLine();
             firstJoined.text = shownText(e.nev, firstJoined.textCut);
@@ -154,8 +145,15 @@ void SeqInFile::read()
             ++firstJoined.others;
         }
     }
+    if (!e.nev.empty() && (e.nev[0] == '"' || (e.nev[0] >= '0' && e.nev[0] <= '9'))) {
+        checkName();
+    }
     // All digits, so no locale, sign or base is involved.
-    e.chipszam = int32::saturate(int32::decimalUpTo(word, int32::highest));
+    const std::int64_t chip = int32::decimalUpTo(word, int32::highest);
+    if (chip > int32::highest && found.bigChips++ == 0) {
+        found.bigChip = quoted(word, in.line());
+    }
+    e.chipszam = int32::saturate(chip);
 
     // A number that cannot be read fails the stream: the numbers after it
     // read nothing and keep their last values, the record still gets its five
@@ -163,14 +161,96 @@ void SeqInFile::read()
     std::int32_t szorzo = 0;
     std::int32_t eredmeny = 0;
     e.pontok.resize(reader::taskCount);
+    failedAt = noNumber;
+    std::size_t n = 0;
     for (std::int32_t& pont : e.pontok) {
-        x >> szorzo >> eredmeny;
+        x >> szorzo;
+        checkNumber(n++);
+        x >> eredmeny;
+        checkNumber(n++);
         pont = taskPoints(szorzo, eredmeny);
     }
     if (x.fail()) {
         explainFailedNumber();
+        why.failedNumber = failedAt;
+        why.followsOnItsLine = followsOnItsLine;
     }
     delivered = true;
+    ++found.records;
+}
+
+reader::Quoted SeqInFile::quoted(const std::string& text, std::uint64_t line) const
+{
+    return reader::quote(text, line, !delivered);
+}
+
+reader::Quoted reader::quote(const std::string& text, std::uint64_t line, bool firstRecord)
+{
+    Quoted q;
+    q.line = line;
+    const bool marked = firstRecord && text.compare(0, utf8Mark.size(), utf8Mark) == 0;
+    q.text = shortened(marked ? text.substr(utf8Mark.size()) : text, q.textCut);
+    return q;
+}
+
+// A name word that begins as a number does: a signed number (+201), which
+// is no chip number for its sign, or a number of three digits or more
+// with letters after it (201a), a chip number mistyped. Shorter ones (7th,
+// 9.A) are words of names.
+void SeqInFile::noteNumberWord(const std::string& word)
+{
+    constexpr std::size_t chipDigits = 3;
+    const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
+    const bool letters =
+        digits >= chipDigits && std::all_of(word.begin() + static_cast<std::ptrdiff_t>(digits),
+                                            word.end(), [](char c) {
+                                                return (c >= 'a' && c <= 'z') ||
+                                                       (c >= 'A' && c <= 'Z');
+                                            });
+    if (isInteger(word) || letters) {
+        found.numberWord = quoted(word, x.buffer().line());
+    }
+}
+
+// A name that begins with a double quote or a digit: quoted as a
+// spreadsheet quotes text cells, or after an ordinal of a serial number.
+void SeqInFile::checkName()
+{
+    if (e.nev[0] == '"') {
+        if (found.quotedNames++ == 0) {
+            found.quotedName = quoted(e.nev, x.buffer().markedLine());
+        }
+        return;
+    }
+    const std::size_t dot = e.nev.find_first_not_of("0123456789");
+    if (dot != std::string::npos && e.nev[dot] == '.' &&
+        (dot + 1 == e.nev.size() || e.nev[dot + 1] == ' ') && found.ordinalNames++ == 0) {
+        found.ordinalName = quoted(e.nev, x.buffer().markedLine());
+    }
+}
+
+// The number just read goes on in its word. Where the rest is no number,
+// the next number fails, and the end of reading tells of it; otherwise the
+// reader goes on, and the rest is the next number or begins the next name.
+void SeqInFile::noteSplit(std::size_t n)
+{
+    textfile::CFileBuf& in = x.buffer();
+    bool cut = false;
+    const std::string word = in.wordAround(cut);
+    const std::size_t taken = in.wordBefore().size();
+    const bool last = n + 1 == noNumber;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!last && !(word.size() > taken + 1 && (word[taken] == '+' || word[taken] == '-') &&
+                   isDigit(word[taken + 1]))) {
+        return;
+    }
+    reader::Split& split = found.split;
+    split.word.line = in.line();
+    split.word.text = shortened(word, split.word.textCut);
+    split.word.textCut = split.word.textCut || cut;
+    split.taken = taken;
+    split.restIsName = last;
+    restBeginsName = last;
 }
 
 // The text as a person is shown it: the mark that begins a file is no word
@@ -216,6 +296,7 @@ void SeqInFile::explainFailedNumber()
     why.line = in.line();
     std::string word = in.wordBefore();
     if (isWordByte(in.sgetc())) {
+        why.taken = word.size();
         // The rest of the word, and a byte more, to tell whether it goes on.
         for (auto c = in.sgetc(); word.size() <= Ending::mostText && isWordByte(c);
              c = in.snextc()) {

@@ -107,14 +107,10 @@ CFileBuf::int_type CFileBuf::underflow()
         // place marked in it gets its line, and its last bytes stay in view
         // before the new ones.
         if (marked != nullptr) {
-            const std::uint64_t before =
-                lineEndsIn(fresh, static_cast<std::size_t>(marked - fresh));
-            markLine = 1 + lineEnds + before;
-            lineEnds += before + lineEndsIn(marked, static_cast<std::size_t>(egptr() - marked));
+            markLine = 1 + lineEnds + lineEndsBefore(marked);
             marked = nullptr;
-        } else {
-            lineEnds += lineEndsIn(fresh, static_cast<std::size_t>(egptr() - fresh));
         }
+        lineEnds += lineEndsBefore(egptr());
         kept = std::min(lookBehind, static_cast<std::size_t>(egptr() - eback()));
         std::memmove(fresh - kept, egptr() - kept, kept);
     }
@@ -132,6 +128,8 @@ CFileBuf::int_type CFileBuf::underflow()
         break;
     }
     setg(fresh - kept, fresh, fresh + got);
+    counted = fresh;
+    countedEnds = 0;
     if (got == 0) {
         return traits_type::eof();
     }
@@ -139,20 +137,40 @@ CFileBuf::int_type CFileBuf::underflow()
     return traits_type::to_int_type(*gptr());
 }
 
-std::uint64_t CFileBuf::line() const
+std::uint64_t CFileBuf::lineEndsBefore(const char* at) const
 {
     const char* const fresh = buffer.data() + lookBehind;
-    const char* const next = gptr();
-    return 1 + lineEnds +
-           (next != nullptr ? lineEndsIn(fresh, static_cast<std::size_t>(next - fresh)) : 0);
+    if (at == nullptr || counted == nullptr) {
+        return 0; // nothing read yet
+    }
+    if (at < counted) {
+        return lineEndsIn(fresh, static_cast<std::size_t>(at - fresh));
+    }
+    countedEnds += lineEndsIn(counted, static_cast<std::size_t>(at - counted));
+    counted = at;
+    return countedEnds;
+}
+
+std::uint64_t CFileBuf::line() const
+{
+    return 1 + lineEnds + lineEndsBefore(gptr());
 }
 
 std::uint64_t CFileBuf::markedLine() const
 {
-    const char* const fresh = buffer.data() + lookBehind;
-    return marked == nullptr
-               ? markLine
-               : 1 + lineEnds + lineEndsIn(fresh, static_cast<std::size_t>(marked - fresh));
+    return marked == nullptr ? markLine : 1 + lineEnds + lineEndsBefore(marked);
+}
+
+std::string CFileBuf::wordAround(bool& cut) const
+{
+    std::string word = wordBefore();
+    const char* at = gptr();
+    const char* const last = egptr();
+    while (at != nullptr && at < last && !isSpace(*at) && word.size() <= lookBehind) {
+        word += *at++;
+    }
+    cut = at == last || word.size() > lookBehind;
+    return word;
 }
 
 std::string CFileBuf::wordBefore() const

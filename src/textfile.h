@@ -71,6 +71,39 @@ public:
             }
         }
     }
+    // Appends the bytes from the next one up to whitespace or the end of
+    // the text to `to`; true when the end was met.
+    bool appendWordBytes(std::string& to)
+    {
+        for (;;) {
+            char* const from = gptr();
+            char* next = from;
+            char* const last = egptr();
+            while (next < last && !isSpace(*next)) {
+                ++next;
+            }
+            to.append(from, next);
+            setg(eback(), next, last);
+            if (next < last) {
+                return false;
+            }
+            if (traits_type::eq_int_type(underflow(), traits_type::eof())) {
+                return true;
+            }
+        }
+    }
+    // True when the next byte belongs to the word just read: a number's
+    // digits were followed by other characters with no whitespace between.
+    bool wordGoesOn()
+    {
+        const int_type c = sgetc();
+        return !traits_type::eq_int_type(c, traits_type::eof()) &&
+               !isSpace(traits_type::to_char_type(c));
+    }
+    // The word that the next byte belongs to, as far as the bytes in view
+    // show it: those before it (see wordBefore) and those after it up to
+    // whitespace or the end of the buffer; cut tells that it may go on.
+    [[nodiscard]] std::string wordAround(bool& cut) const;
     // The bytes just read that are not whitespace, up to the next byte read:
     // the start of the word that it belongs to. At most `lookBehind` bytes
     // are kept from one refill to the next.
@@ -99,6 +132,12 @@ private:
     bool anything = false;
     // The line ends of the text before the fresh bytes of the get area.
     std::uint64_t lineEnds = 0;
+    // The line ends of the fresh bytes before `counted`, which only moves
+    // on, so that asking for the line of each record costs no more than
+    // one look at each byte.
+    mutable const char* counted = nullptr;
+    mutable std::uint64_t countedEnds = 0;
+    [[nodiscard]] std::uint64_t lineEndsBefore(const char* at) const;
     // The marked place while it is in the get area, else nullptr and its
     // line in markLine.
     const char* marked = nullptr;
@@ -125,10 +164,35 @@ public:
             setstate(std::ios::failbit);
         }
     }
+    // Reads one word as `>> std::string` does in the classic locale, without
+    // the locale's machinery: skips whitespace, then takes the bytes up to
+    // the next whitespace. Fails, leaving `to` as it was, when the stream
+    // has failed or met the end already, or when only whitespace is left;
+    // meets the end when the word runs up to it. lineEnded tells whether
+    // the whitespace before the word held a line end.
+    bool word(std::string& to, bool& lineEnded)
+    {
+        lineEnded = false;
+        if (!good()) {
+            setstate(std::ios::failbit);
+            return false;
+        }
+        lineEnded = buf.skipSpace();
+        if (traits_type::eq_int_type(buf.sgetc(), traits_type::eof())) {
+            setstate(std::ios::eofbit | std::ios::failbit);
+            return false;
+        }
+        to.clear();
+        if (buf.appendWordBytes(to)) {
+            setstate(std::ios::eofbit);
+        }
+        return true;
+    }
     // True when a read of the file failed, as opposed to meeting its end.
     [[nodiscard]] bool readFailed() const { return bad() || buf.readFailed(); }
 
     [[nodiscard]] CFileBuf& buffer() { return buf; }
+    [[nodiscard]] const CFileBuf& buffer() const { return buf; }
 
 private:
     CFileBuf buf;

@@ -5,6 +5,7 @@
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -123,7 +124,7 @@ namespace {
 // side, set to pass what is written to it unchanged (no CR before LF). The
 // other side is opened here, before the child starts, so that the main side
 // reports the end only once every holder of the other side has closed it.
-int openTerminal(int& side)
+int openTerminal(int& side, unsigned short columns)
 {
     const int main = posix_openpt(O_RDWR | O_NOCTTY);
     if (main < 0) {
@@ -137,7 +138,11 @@ int openTerminal(int& side)
         return -1;
     }
     mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    if (tcsetattr(side, TCSANOW, &mode) != 0) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    if (tcsetattr(side, TCSANOW, &mode) != 0 ||
+        (columns > 0 && ioctl(side, TIOCSWINSZ, &size) != 0)) {
         close(main);
         close(side);
         return -1;
@@ -250,12 +255,12 @@ void copyAll(const Channel& out, const fs::path& outTo, const Channel& err, cons
 bool openChannels(const Command& command, Channel& out, Channel& err)
 {
     if (command.output == Output::terminal) {
-        out.main = openTerminal(out.side);
+        out.main = openTerminal(out.side, command.columns);
     } else if (command.output == Output::pipe) {
         out.main = openPipe(out.side);
     }
     if (command.errorOnTerminal && command.output != Output::terminal) {
-        err.main = openTerminal(err.side);
+        err.main = openTerminal(err.side, command.columns);
         if (err.main < 0) {
             return false;
         }

@@ -32,6 +32,9 @@ struct Command {
     // Standard error on a pseudo-terminal of its own (POSIX only), whose
     // text goes to `err`; for an output that is not a terminal.
     bool errorOnTerminal = false;
+    // The width that a pseudo-terminal tells, in columns; 0: it tells none.
+    // Wide enough by default that a notice wraps only where a test asks.
+    unsigned short columns = 4000;
     std::vector<std::string> environment; // NAME=value, set for this run
     Limits limits;
 };
