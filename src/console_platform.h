@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace console::platform {
 

@@ -214,8 +214,7 @@ void notice(const std::vector<Piece>& pieces)
         width > 1 ? static_cast<std::size_t>(width - 1) : platform::defaultColumns;
     constexpr wchar_t lowFirst = 0xDC00;
     constexpr wchar_t lowLast = 0xDFFF;
-    text = platform::wrapped(
-        text, columns, [](wchar_t c) { return c < lowFirst || c > lowLast; });
+    text = platform::wrapped(text, columns, [](wchar_t c) { return c < lowFirst || c > lowLast; });
     std::wstring lines = platform::firstNotice() ? L"" : L"\r\n";
     for (const wchar_t c : text) {
         lines += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
@@ -227,7 +226,7 @@ void notice(const std::vector<Piece>& pieces)
 
 std::string_view manual() noexcept
 {
-    return "a program mappájában álló README.md";
+    return "a program mappájában álló README.md „Magyarul” szakasza";
 }
 
 void facts(const Facts& found) noexcept

@@ -182,7 +182,8 @@ int main(int argc, char** /*argv*/)
         for (t.next(); !t.end(); t.next()) {
             Gorpa g = t.current();
             const Evaluated made = evaluate(g, tally, handOver);
-            const bool summary = looksLikeSummary(t, g, made.passed, tally.entrants, run, summaryAt);
+            const bool summary =
+                looksLikeSummary(t, g, made.passed, tally.entrants, run, summaryAt);
             run.hadPrevious = true;
             run.previousTotal = std::exchange(lastTotal, made.total);
             run.last.listed = made.passed;
@@ -195,7 +196,8 @@ int main(int argc, char** /*argv*/)
                 bestIsSummary = summary;
                 run.tied = 0;
             } else if (made.total == maximum && run.tied++ < notices::Run::tiesNamed) {
-                run.ties.at(run.tied - 1) = reader::quote(g.nev, t.recordLine(), false);
+                run.ties.at(static_cast<std::size_t>(run.tied - 1)) =
+                    reader::quote(g.nev, t.recordLine(), false);
             }
         }
         run.maximum = maximum;

@@ -165,8 +165,7 @@ void cause(Notice& n, const SeqInFile& t, const Run& run)
     }
     // A name word written as a number (+201) is told of on its own.
     const Quoted& word = t.findings().numberWord;
-    if (laterLine &&
-        !(word.line != 0 && word.line >= why.recordLine && word.line <= why.line)) {
+    if (laterLine && !(word.line != 0 && word.line >= why.recordLine && word.line <= why.line)) {
         n << " " << ordinal(why.recordLine, true) << " sorban kezdődő „";
         n.file(why.name);
         n << (why.nameCut ? "…”" : "”") << " sorában kevesebb szám áll, mint amennyit a "
@@ -212,8 +211,7 @@ void stoppedAt(const SeqInFile& t, const Run& run)
     n.file(why.name);
     n << (why.nameCut ? "…”" : "”") << " pontjait a program ";
     if (why.kind == Ending::Kind::outOfRange) {
-        n << (word[0] == '-' ? "e szám helyén -2147483648-cal"
-                             : "e szám helyén 2147483647-tel")
+        n << (word[0] == '-' ? "e szám helyén -2147483648-cal" : "e szám helyén 2147483647-tel")
           << ", a be nem olvasott számok helyén az utoljára beolvasott számokkal számolta ki";
     } else {
         n << "a be nem olvasott számok helyén 0-val számolta ki";
@@ -268,7 +266,8 @@ void whatWasNotRead(const SeqInFile& t, const Run& run)
         return;
     case Kind::onlyWhitespace:
         Notice()
-            .operator<<("az input.txt nem tartalmaz vizsgázót, csak szóközöket és sortöréseket.")
+            .
+            operator<<("az input.txt nem tartalmaz vizsgázót, csak szóközöket és sortöréseket.")
             .send();
         return;
     case Kind::notANumber:
@@ -358,8 +357,8 @@ void splitNumber(const reader::Split& split, const Run& run)
         const bool winner = run.winner.line == split.nextName.line;
         n << (winner ? ", és őt nevezte meg a program a legtöbb pontot elért vizsgázónak." : ".");
     }
-    const bool decimal = (rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') &&
-                          isDigit(rest[1]));
+    const bool decimal =
+        (rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && isDigit(rest[1]));
     if (decimal) {
         n << " Pont csak egész szám lehet: a szorzót és az eredményt egész számként írja be.";
     } else {
@@ -477,7 +476,7 @@ void ties(const Run& run)
     n << " nevét (" << run.winner.line << ". sor). Ugyanennyi pontot ért el: ";
     const std::uint64_t named = std::min<std::uint64_t>(run.tied, Run::tiesNamed);
     for (std::uint64_t i = 0; i < named; ++i) {
-        const Quoted& q = run.ties.at(i);
+        const Quoted& q = run.ties.at(static_cast<std::size_t>(i));
         n << (i == 0 ? "" : i + 1 == named && run.tied == named ? " és " : ", ");
         n.quote(q);
         n << " (" << q.line << ". sor)";
@@ -551,10 +550,24 @@ const char* article(std::string_view text)
         return "az";
     }
     // Á É Í Ó Ö Ő Ú Ü Ű and their small forms, in UTF-8 and in windows-1250.
-    constexpr std::array<std::string_view, 18> utf8Vowels = {
-        "\xC3\x81", "\xC3\x89", "\xC3\x8D", "\xC3\x93", "\xC3\x96", "\xC5\x90",
-        "\xC3\x9A", "\xC3\x9C", "\xC5\xB0", "\xC3\xA1", "\xC3\xA9", "\xC3\xAD",
-        "\xC3\xB3", "\xC3\xB6", "\xC5\x91", "\xC3\xBA", "\xC3\xBC", "\xC5\xB1"};
+    constexpr std::array<std::string_view, 18> utf8Vowels = {"\xC3\x81",
+                                                             "\xC3\x89",
+                                                             "\xC3\x8D",
+                                                             "\xC3\x93",
+                                                             "\xC3\x96",
+                                                             "\xC5\x90",
+                                                             "\xC3\x9A",
+                                                             "\xC3\x9C",
+                                                             "\xC5\xB0",
+                                                             "\xC3\xA1",
+                                                             "\xC3\xA9",
+                                                             "\xC3\xAD",
+                                                             "\xC3\xB3",
+                                                             "\xC3\xB6",
+                                                             "\xC5\x91",
+                                                             "\xC3\xBA",
+                                                             "\xC3\xBC",
+                                                             "\xC5\xB1"};
     for (const std::string_view v : utf8Vowels) {
         if (text.substr(0, v.size()) == v) {
             return "az";
@@ -562,7 +575,8 @@ const char* article(std::string_view text)
     }
     constexpr std::string_view windowsVowels = "\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB"
                                                "\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB";
-    if (first >= 0xC0 && !(text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xC0) == 0x80) &&
+    if (first >= 0xC0 &&
+        !(text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xC0) == 0x80) &&
         windowsVowels.find(text[0]) != std::string_view::npos) {
         return "az";
     }
@@ -599,12 +613,32 @@ bool isSummaryWord(const std::string& nev)
         }
     }
     constexpr std::array<std::string_view, 24> words = {
-        "\xC3\xB6sszesen", "\xC3\xB6sszeg", "\xC3\xA1tlag", "maximum", "max", "minimum", "min",
-        "el\xC3\xA9rhet\xC5\x91", "pontsz\xC3\xA1m", "total", "sum", "average",
+        "\xC3\xB6sszesen",
+        "\xC3\xB6sszeg",
+        "\xC3\xA1tlag",
+        "maximum",
+        "max",
+        "minimum",
+        "min",
+        "el\xC3\xA9rhet\xC5\x91",
+        "pontsz\xC3\xA1m",
+        "total",
+        "sum",
+        "average",
         // windows-1250
-        "\xF6sszesen", "\xF6sszeg", "\xE1tlag", "el\xE9rhet\xF5", "pontsz\xE1m",
+        "\xF6sszesen",
+        "\xF6sszeg",
+        "\xE1tlag",
+        "el\xE9rhet\xF5",
+        "pontsz\xE1m",
         // written without accents, as older files have them
-        "osszesen", "osszeg", "atlag", "elerheto", "pontszam", "maximalis", "max"};
+        "osszesen",
+        "osszeg",
+        "atlag",
+        "elerheto",
+        "pontszam",
+        "maximalis",
+        "max"};
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 

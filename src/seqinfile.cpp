@@ -202,11 +202,10 @@ void SeqInFile::noteNumberWord(const std::string& word)
     constexpr std::size_t chipDigits = 3;
     const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
     const bool letters =
-        digits >= chipDigits && std::all_of(word.begin() + static_cast<std::ptrdiff_t>(digits),
-                                            word.end(), [](char c) {
-                                                return (c >= 'a' && c <= 'z') ||
-                                                       (c >= 'A' && c <= 'Z');
-                                            });
+        digits >= chipDigits &&
+        std::all_of(word.begin() + static_cast<std::ptrdiff_t>(digits), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
     if (isInteger(word) || letters) {
         found.numberWord = quoted(word, x.buffer().line());
     }

@@ -87,10 +87,10 @@ struct Quoted {
 // whitespace between (0,5 or 5-3 or 5abc), where the reader went on: the
 // rest was the next number, or the start of the next name.
 struct Split {
-    Quoted word;            // the whole word as it stands in the file
-    std::size_t taken = 0;  // how many of its bytes were read as the number
+    Quoted word;             // the whole word as it stands in the file
+    std::size_t taken = 0;   // how many of its bytes were read as the number
     bool restIsName = false; // the rest began the next name, else it was the next number
-    Quoted nextName;        // restIsName: that name (line 0: the file ended first)
+    Quoted nextName;         // restIsName: that name (line 0: the file ended first)
 };
 
 // What the reader noticed on its way that a person should hear of; the

@@ -41,60 +41,58 @@ TEST_P(ShownTest, InEachCharacterSet)
 // windows-1250) and a control character at 0x8A.
 INSTANTIATE_TEST_SUITE_P(
     Names, ShownTest,
-    testing::Values(ShownCase{"Ascii", "Kiss Anna", "Kiss Anna", "Kiss Anna", "Kiss Anna"},
-                    ShownCase{"Utf8",
-                              "\xC5\x90ri \xC5\xB1 \xC5\xA0",
-                              "\xC5\x90ri \xC5\xB1 \xC5\xA0",
-                              "\xD5ri \xFB \xA9",
-                              "Ori u S"},
-                    ShownCase{"Windows1250",
-                              "\xD5ri \xFB \x8A",
-                              "\xC5\x90ri \xC5\xB1 \xC5\xA0",
-                              "\xD5ri \xFB \\x8A",
-                              "Ori u S"},
-                    ShownCase{"Latin2",
-                              "\xD5ri \xFB \xA9",
-                              "\xC5\x90ri \xC5\xB1 \xC2\xA9",
-                              "\xD5ri \xFB \xA9",
-                              "Ori u ?"},
-                    // One byte that is no UTF-8 makes all of the name windows-1250,
-                    // or ISO 8859-2.
-                    ShownCase{"MixedIsNoUtf8",
-                              "\xC3\xA9 \xE9",
-                              "\xC4\x82\xC2\xA9 \xC3\xA9",
-                              "\xC3\xA9 \xE9",
-                              "A? e"},
-                    // An escape sequence would move the cursor; Ctrl-Z is a
-                    // file's end to older editors.
-                    ShownCase{"Controls",
-                              "Kiss\x1B[1A\x1B[2K\x1A\x7F",
-                              "Kiss\\x1B[1A\\x1B[2K^Z\\x7F",
-                              "Kiss\\x1B[1A\\x1B[2K^Z\\x7F",
-                              "Kiss\\x1B[1A\\x1B[2K^Z\\x7F"},
-                    // Forms that look like UTF-8 but are none: an overlong form, a
-                    // surrogate, a code point beyond U+10FFFF, a character cut short.
-                    ShownCase{"OverlongIsNoUtf8", "\xC0\xAF", "\xC5\x94\xC5\xBB", "\xC0\xAF", "RZ"},
-                    ShownCase{"SurrogateIsNoUtf8",
-                              "\xED\xA0\x80",
-                              "\xC3\xAD\xC2\xA0\xE2\x82\xAC",
-                              "\xED\xA0\\x80",
-                              "i ?"},
-                    ShownCase{"BeyondUnicodeIsNoUtf8",
-                              "\xF4\x90\x80\x80",
-                              "\xC3\xB4\\x90\xE2\x82\xAC\xE2\x82\xAC",
-                              "\xF4\\x90\\x80\\x80",
-                              "o\\x90??"},
-                    ShownCase{"CutShortIsNoUtf8", "a\xC5", "a\xC4\xB9", "a\xC5", "aL"},
-                    // What ISO 8859-2 lacks: a letter is ?, a mark its plain form; the
-                    // byte-order mark that begins a file shows as nothing.
-                    ShownCase{"WhatLatin2Lacks",
-                              "\xC3\xB8 \xE2\x80\x9E"
-                              "a\xE2\x80\x9D\xE2\x80\xA6",
-                              "\xC3\xB8 \xE2\x80\x9E"
-                              "a\xE2\x80\x9D\xE2\x80\xA6",
-                              "? \"a\"...",
-                              "o \"a\"..."},
-                    ShownCase{"ByteOrderMark", "\xEF\xBB\xBFK", "\xEF\xBB\xBFK", "K", "K"}),
+    testing::Values(
+        ShownCase{"Ascii", "Kiss Anna", "Kiss Anna", "Kiss Anna", "Kiss Anna"},
+        ShownCase{"Utf8",
+                  "\xC5\x90ri \xC5\xB1 \xC5\xA0",
+                  "\xC5\x90ri \xC5\xB1 \xC5\xA0",
+                  "\xD5ri \xFB \xA9",
+                  "Ori u S"},
+        ShownCase{"Windows1250",
+                  "\xD5ri \xFB \x8A",
+                  "\xC5\x90ri \xC5\xB1 \xC5\xA0",
+                  "\xD5ri \xFB \\x8A",
+                  "Ori u S"},
+        ShownCase{"Latin2",
+                  "\xD5ri \xFB \xA9",
+                  "\xC5\x90ri \xC5\xB1 \xC2\xA9",
+                  "\xD5ri \xFB \xA9",
+                  "Ori u ?"},
+        // One byte that is no UTF-8 makes all of the name windows-1250,
+        // or ISO 8859-2.
+        ShownCase{
+            "MixedIsNoUtf8", "\xC3\xA9 \xE9", "\xC4\x82\xC2\xA9 \xC3\xA9", "\xC3\xA9 \xE9", "A? e"},
+        // An escape sequence would move the cursor; Ctrl-Z is a
+        // file's end to older editors.
+        ShownCase{"Controls",
+                  "Kiss\x1B[1A\x1B[2K\x1A\x7F",
+                  "Kiss\\x1B[1A\\x1B[2K^Z\\x7F",
+                  "Kiss\\x1B[1A\\x1B[2K^Z\\x7F",
+                  "Kiss\\x1B[1A\\x1B[2K^Z\\x7F"},
+        // Forms that look like UTF-8 but are none: an overlong form, a
+        // surrogate, a code point beyond U+10FFFF, a character cut short.
+        ShownCase{"OverlongIsNoUtf8", "\xC0\xAF", "\xC5\x94\xC5\xBB", "\xC0\xAF", "RZ"},
+        ShownCase{"SurrogateIsNoUtf8",
+                  "\xED\xA0\x80",
+                  "\xC3\xAD\xC2\xA0\xE2\x82\xAC",
+                  "\xED\xA0\\x80",
+                  "i ?"},
+        ShownCase{"BeyondUnicodeIsNoUtf8",
+                  "\xF4\x90\x80\x80",
+                  "\xC3\xB4\\x90\xE2\x82\xAC\xE2\x82\xAC",
+                  "\xF4\\x90\\x80\\x80",
+                  "o\\x90??"},
+        ShownCase{"CutShortIsNoUtf8", "a\xC5", "a\xC4\xB9", "a\xC5", "aL"},
+        // What ISO 8859-2 lacks: a letter is ?, a mark its plain form; the
+        // byte-order mark that begins a file shows as nothing.
+        ShownCase{"WhatLatin2Lacks",
+                  "\xC3\xB8 \xE2\x80\x9E"
+                  "a\xE2\x80\x9D\xE2\x80\xA6",
+                  "\xC3\xB8 \xE2\x80\x9E"
+                  "a\xE2\x80\x9D\xE2\x80\xA6",
+                  "? \"a\"...",
+                  "o \"a\"..."},
+        ShownCase{"ByteOrderMark", "\xEF\xBB\xBFK", "\xEF\xBB\xBFK", "K", "K"}),
     [](const testing::TestParamInfo<ShownCase>& p) { return std::string(p.param.name); });
 
 // In a notice, what cannot be seen is named; a line of the report keeps it.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,7 @@ TEST(Report, ArgumentsAreIgnoredAndSaidToBe)
     EXPECT_EQ(told.status, 0);
     EXPECT_EQ(
         told.err,
-        "Figyelem: a program nem olvas parancssori argumentumot, a megadottakat figyelmen "
+        "Figyelem: a program nem olvas parancssori param\xC3\xA9tert, a megadottakat figyelmen "
         "k\xC3\xADv\xC3\xBCl hagyja: mindig a jelenlegi mappa input.txt f\xC3\xA1jlj\xC3\xA1t "
         "\xC3\xA9rt\xC3\xA9keli ki. A haszn\xC3\xA1lat\xC3\xA1t a \xE2\x80\x9Eman "
         "vizsga\xE2\x80\x9D parancs \xC3\xADrja le.\n");
@@ -278,6 +279,25 @@ INSTANTIATE_TEST_SUITE_P(
                      Output::terminal,
                      "\xC3\xB8ystein 1 1 1 1 1 1 1 1 1 1 1\n",
                      heading + "?ystein 1\n" + winner + "?ystein"},
+        // An ISO 8859-2 name on its own terminal: Š is 0xA9 there.
+        TerminalCase{"Latin2NameOnLatin2Terminal",
+                     {latin2Locale},
+                     Output::terminal,
+                     "\xA9ipos 1 1 1 1 1 1 1 1 1 1 1\n",
+                     heading + "\xA9ipos 1\n" + winner + "\xA9ipos"},
+        // A name that holds an escape sequence moves no cursor and erases
+        // no line: the terminal is shown its bytes by name.
+        TerminalCase{"EscapeSequenceInANameDoesNothing",
+                     {"LC_ALL=C.UTF-8"},
+                     Output::terminal,
+                     "Kiss 1 1 1 1 1 1 1 1 1 1 1\n\x1B[1A\x1B[2KNagy 2 1 1 1 1 1 1 1 1 1 2\n",
+                     heading + "Kiss 1\n\\x1B[1A\\x1B[2KNagy 2\n" + winner +
+                         "\\x1B[1A\\x1B[2KNagy"},
+        TerminalCase{"EscapeSequencePassesAsBytesOnPipe",
+                     {"LC_ALL=C.UTF-8"},
+                     Output::pipe,
+                     "\x1B[2KNagy 2 1 1 1 1 1 1 1 1 1 2\n",
+                     heading + "\x1B[2KNagy 2\n" + winner + "\x1B[2KNagy"},
         TerminalCase{"NamesPassAsBytesOnPipe",
                      {"LC_ALL=C.UTF-8"},
                      Output::pipe,
@@ -318,6 +338,83 @@ TEST(Notice, BeginsALineOfItsOwnWhenBothStreamsShareTheTerminal)
         const Outcome o = dir.run(how);
         EXPECT_EQ(o.out, heading + winner + "\n" + notice) << locale;
         EXPECT_EQ(o.status, 0);
+    }
+}
+
+// The columns of each line of a notice on a UTF-8 terminal.
+std::vector<std::size_t> lineWidths(const std::string& text)
+{
+    std::vector<std::size_t> widths{0};
+    for (const char c : text) {
+        if (c == '\n') {
+            widths.push_back(0);
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++widths.back();
+        }
+    }
+    return widths;
+}
+
+// On a terminal the notices are paragraphs wrapped at its width, at spaces,
+// with a blank line between them; joined again, they are the same text.
+TEST(Notice, WrapsAtTheTerminalsWidth)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX terminal; the Windows console has a test of its own";
+    }
+    const WorkDir dir;
+    // A chip number beyond the range, and a tie for the top.
+    dir.writeInput("Kov\xC3\xA1"
+                   "cs Anna 72345678901 1 1 1 1 1 1 1 1 1 1\n"
+                   "Nagy B\xC3\xA9la 102 1 1 1 1 1 1 1 1 1 1\n");
+    Command how;
+    how.output = Output::pipe;
+    how.errorOnTerminal = true;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const std::string unwrapped = dir.run(how).err;
+    ASSERT_EQ(std::count(unwrapped.begin(), unwrapped.end(), '\n'), 3) << unwrapped;
+    // 0: the terminal tells no width, and 80 columns are taken.
+    for (const unsigned short columns : std::initializer_list<unsigned short>{0, 60, 120}) {
+        how.columns = columns;
+        const std::string err = dir.run(how).err;
+        const std::size_t width = columns == 0 ? 80 : columns;
+        const std::vector<std::size_t> widths = lineWidths(err);
+        for (const std::size_t w : widths) {
+            EXPECT_LE(w, width) << err;
+        }
+        EXPECT_GT(widths.size(), 5U) << err;
+        // Each line break inside a paragraph stands where a space stood.
+        std::string joined = err;
+        for (std::size_t at = 0; at + 1 < joined.size(); ++at) {
+            if (joined[at] == '\n' && joined[at + 1] != '\n' &&
+                (at == 0 || joined[at - 1] != '\n')) {
+                joined[at] = ' ';
+            }
+        }
+        EXPECT_EQ(joined, unwrapped) << columns;
+        EXPECT_NE(err.find("\n\nFigyelem: "), std::string::npos) << err;
+    }
+}
+
+// A missing input.txt beside a file of a near name: the notice names it.
+TEST(Notice, NamesAFileOfANearName)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX terminal, and file names whose case counts";
+    }
+    for (const char* const near : {"input.txt.txt", "Input.txt", "input.csv", "INPUT.TSV"}) {
+        const WorkDir dir;
+        std::ofstream(dir.path() / near) << "A 1 1 1 1 1 1 1 1 1 1 1\n";
+        Command how;
+        how.errorOnTerminal = true;
+        how.environment = {"LC_ALL=C.UTF-8"};
+        const Outcome o = dir.run(how);
+        EXPECT_EQ(o.out, openError);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(std::string("Van viszont \xE2\x80\x9E") + near +
+                             "\xE2\x80\x9D nev\xC5\xB1 f\xC3\xA1jl"),
+                  std::string::npos)
+            << o.err;
     }
 }
 

@@ -52,6 +52,11 @@ def run(wine, exe, workdir, terminal, args=()):
     return done.stdout, done.returncode
 
 
+def joined(text):
+    """A wrapped text with its lines joined again, as the notice was before."""
+    return " ".join(line for line in text.split("\n") if line)
+
+
 def main():
     wine, exe = sys.argv[1], str(Path(sys.argv[2]).resolve())
     failures = []
@@ -65,7 +70,7 @@ def main():
         shown, status = run(wine, exe, workdir, True)
         check("open error on the console, and why",
               (shown.startswith("F\u00e1jlnyit\u00e1si hiba!\nFigyelem: a jelenlegi mapp\u00e1ban ("),
-               "nincs input.txt nev\u0171 f\u00e1jl." in shown, status), (True, True, 1))
+               "nincs input.txt nev\u0171 f\u00e1jl." in joined(shown), status), (True, True, 1))
         check("open error into a pipe", run(wine, exe, workdir, False),
               (b"F\xe1jlnyit\xe1si hiba!\r\n", 1))
 
@@ -79,7 +84,7 @@ def main():
         # A word where a number must be: the console is told, after a line
         # end that the winner line lacks; a pipe gets the report alone.
         Path(workdir, "input.txt").write_bytes(b"A 1 1 1 1 1 1 1 1 1 1 1\r\nB 2 1 9,5 1 1 1 1 1 1 1 1\r\n")
-        notice = ("Figyelem: az input.txt 2. sor\u00e1ban a(z) \u201e9,5\u201d nem eg\u00e9sz sz\u00e1m")
+        notice = ("Figyelem: az input.txt 2. sor\u00e1ban a \u201e9,5\u201d nem eg\u00e9sz sz\u00e1m")
         shown, status = run(wine, exe, workdir, True)
         check("notice on the console", (shown.startswith(HEADING + "A 1\n" + WINNER + "B\n" + notice),
                                         status), (True, 0))
@@ -90,13 +95,26 @@ def main():
         # use of the program is explained on Windows.
         shown, status = run(wine, exe, workdir, True, ["--help"])
         check("arguments on the console", (shown.startswith(
-            "Figyelem: a program nem olvas parancssori argumentumot"),
-            "a program mapp\u00e1j\u00e1ban \u00e1ll\u00f3 README.md" in shown,
+            "Figyelem: a program nem olvas parancssori param\u00e9tert"),
+            "a program mapp\u00e1j\u00e1ban \u00e1ll\u00f3 README.md \u201eMagyarul\u201d" in joined(shown),
             HEADING + "A 1\n" in shown, status), (True, True, True, 0))
+
+        # A chip number beyond the range and a decimal comma in the last
+        # column: both told, each notice a paragraph wrapped short of the
+        # console's width, a blank line between them.
+        Path(workdir, "input.txt").write_bytes(b"A 72345678901 1 1 1 1 1 1 1 1 1 0,5\r\nB 2 1 1 1 1 1 1 1 1 1 1\r\n")
+        shown, status = run(wine, exe, workdir, True)
+        notices = shown[shown.index("Figyelem:"):]
+        check("chip number beyond the range and a split number on the console",
+              ("t\u00fal nagy sz\u00e1m (legfeljebb 2147483647 lehet)" in joined(notices),
+               "csak a \u201e0\u201d r\u00e9szt olvasta be" in joined(notices),
+               "\n\nFigyelem:" in notices,
+               max(len(line) for line in notices.split("\n")) < 80, status),
+              (True, True, True, True, 0))
 
     for failure in failures:
         print(failure)
-    print(f"{7 - len(failures)} passed, {len(failures)} failed")
+    print(f"{8 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

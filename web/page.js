@@ -217,7 +217,12 @@ function show(file, m, started) {
   }, 0);
 
   if (m.status === 0) {
-    setStatus(said + (notices.length ? ' A fájl egy részét a program nem értékelte, lásd a figyelmeztetést.' : ''),
+    // Only an ending before the file's end leaves part of it unread; the
+    // other notices tell of what was read.
+    const unread = m.facts && m.facts.ending !== 'endOfFile';
+    setStatus(said + (!notices.length ? ''
+      : unread ? ' A fájl egy részét a program nem értékelte ki, lásd a figyelmeztetést.'
+        : ' Lásd a figyelmeztetést is.'),
       true);
   } else {
     // The message is on standard error, or, if the file could not be

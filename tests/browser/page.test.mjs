@@ -310,7 +310,9 @@ for (const browserName of engines) {
         } else {
           assert.match(got.error, new RegExp(`kilépési állapot: ${c.status}\\)`), c.name);
         }
-        assert.deepEqual(got.notices, c.notice === null ? null : [decode.message(c.notice)],
+        // The notices of a terminal stand apart with a blank line between them;
+        // the page shows each on its own.
+        assert.deepEqual(got.notices, c.notice === null ? null : decode.message(c.notice).split('\n\n'),
           `${c.name}: notices`);
         assert.equal(got.downloadName, 'vizsgaeredmeny-input.txt');
         // The results table and the statistics: every entrant as the model reads it.
@@ -509,10 +511,13 @@ for (const browserName of engines) {
     test('the notices tell what part of a file was not read', async () => {
       const cases = [
         ['tizedesvesszo', 'A 1 1 1 1 1 1 1 1 1 1 1\nB 2 1\n1 1\n 1 9,5 1 1 1 1 1 1\nC 3 1 1 1 1 1 1 1 1 1 1\n',
-          'Figyelem: az input.txt 4. sorában a(z) „9,5” nem egész szám, ezért a beolvasás itt véget ért;'],
+          'Figyelem: az input.txt 4. sorában a „9,5” nem egész szám: a program ebből csak a „9” részt olvasta be, ezért a beolvasás itt véget ért;'],
         // A name of windows-1250 bytes (0xD5 is Ő) is quoted in its own letters.
         ['pontosvesszo', Buffer.concat([Buffer.from('Kiss '), Buffer.from([0xd5]), Buffer.from('rs;201;2;5\r\n')]),
-          'Figyelem: az input.txt 1. sorában kezdődő „Kiss Őrs;201;2;5” szövegből nem lett vizsgázó'],
+          'Figyelem: az input.txt 1. sorában kezdődő „Kiss Őrs;201;2;5” után nem áll chipszám, ezért ebből nem lett vizsgázó'],
+        // A tie for the top is told, and no part of the file is said to be unread.
+        ['holtverseny', 'A 1 1 1 1 1 1 1 1 1 1 1\nB 2 1 1 1 1 1 1 1 1 1 1\n',
+          'Figyelem: a legtöbb pontot (5) 2 vizsgázó érte el.'],
         ['ures', '', 'Figyelem: az input.txt üres.'],
       ];
       for (const [name, content, notice] of cases) {
@@ -521,9 +526,13 @@ for (const browserName of engines) {
         const got = await evaluateFile(session, file);
         assert.equal(got.notices?.length, 1, `${name}: one notice`);
         assert.ok(got.notices[0].startsWith(notice), `${name}: ${got.notices[0]}`);
-        assert.match(got.status, /nem értékelte/, `${name}: status`);
+        if (name === 'holtverseny') {
+          assert.doesNotMatch(got.status, /nem értékelte/, `${name}: status`);
+        } else {
+          assert.match(got.status, /nem értékelte ki/, `${name}: status`);
+        }
       }
-      const clean = await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      const clean = await evaluateFile(session, path.join(root, 'tests/cases/lists-passed-in-input-order/input.txt'));
       assert.equal(clean.notices, null, 'no notice for a whole exam');
     });
 
