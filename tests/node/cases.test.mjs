@@ -24,9 +24,12 @@ for (const c of loadCases()) {
     assert.equal(run.error, undefined);
     assert.deepEqual(run.stdout, c.stdout, 'standard output');
     assert.equal(run.status, c.status, 'status');
-    // @CWD@ stands for the folder that the program ran in.
+    // @CWD@ stands for the folder that the program ran in. The page's
+    // program writes each notice on a line of its own, with no blank line
+    // between them, as the page shows them apart.
     const notice = c.notice === null ? Buffer.alloc(0) : Buffer.from(
-      `${c.notice.toString('latin1').replace('@CWD@', Buffer.from(fs.realpathSync(dir)).toString('latin1'))}\n`,
+      `${c.notice.toString('latin1').replace('@CWD@', Buffer.from(fs.realpathSync(dir)).toString('latin1'))
+        .replace(/\n\n/g, '\n')}\n`,
       'latin1');
     assert.deepEqual(run.stderr, notice, 'notice');
   });
