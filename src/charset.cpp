@@ -70,14 +70,12 @@ std::u32string decoded(std::string_view bytes, Target target)
     constexpr unsigned char high = 0x80;
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < high) {
-            text += char32_t{b};
-        } else if (target != Target::latin2 || b >= latin2AsWindows1250) {
+        if (b >= high && (target != Target::latin2 || b >= latin2AsWindows1250)) {
             text += char32_t{windows1250.at(b - high)};
         } else if (b >= latin2First) {
             text += char32_t{latin2.at(b - latin2First)};
         } else {
-            text += char32_t{b}; // a C1 control
+            text += char32_t{b}; // ASCII, or in ISO 8859-2 a C1 control
         }
     }
     return text;

@@ -3,6 +3,7 @@
 #include "charset.h"
 #include "console.h"
 #include "int32.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,8 +24,6 @@ using reader::Quoted;
 // the bytes of the file between, which the console reads as it reads names.
 class Notice {
 public:
-    Notice() { own = "Figyelem: "; }
-
     Notice& operator<<(std::string_view text)
     {
         own += text;
@@ -74,7 +73,7 @@ public:
     }
 
 private:
-    std::string own;
+    std::string own = "Figyelem: ";
     std::vector<std::string> pieces;
 };
 
@@ -110,58 +109,67 @@ constexpr std::string_view tenNumbersInside = "tíz pontadat: feladatonként a s
 // Where a record whose numbers could not all be read began, and why that
 // row has too few numbers, or too many, or a number in its name: the one
 // cause that the places of its words show.
-void cause(Notice& n, const SeqInFile& t, const Run& run)
+// The cause when the first multiplier failed: the chip number was the
+// last number of its words, and a word stands where the multiplier should.
+// False when the places of the words show none of these causes.
+bool causeAtTheFirstNumber(Notice& n, const SeqInFile& t, const Run& run)
 {
     const Ending& why = t.ending();
     const bool laterLine = why.line > why.recordLine;
     const bool emptyName = why.name.empty();
-    if (why.failedNumber == 0) {
-        // The chip number was the last number of its words: what follows
-        // it is a word where the first multiplier should stand.
-        if (laterLine && t.findings().records == 1) {
-            n << " " << ordinal(why.recordLine, true) << " sor címsornak látszik: a program a "
-              << (emptyName ? "" : "szavai után álló ");
-            n.number(run.lastChip);
-            n << " számot vette chipszámnak. Ha a fájl elején cím áll, törölje azt a sort.";
-            return;
+    if (laterLine && t.findings().records == 1) {
+        n << " " << ordinal(why.recordLine, true) << " sor címsornak látszik: a program a "
+          << (emptyName ? "" : "szavai után álló ");
+        n.number(run.lastChip);
+        n << " számot vette chipszámnak. Ha a fájl elején cím áll, törölje azt a sort.";
+        return true;
+    }
+    if (laterLine && emptyName && why.followsOnItsLine) {
+        n << " " << ordinal(why.recordLine, true)
+          << " sorban eggyel több szám áll, mint amennyit egy sor (név, chipszám és "
+          << tenNumbersInside << ") megkíván: a sor utolsó számát (";
+        n.number(run.lastChip);
+        n << ") a program egy új, név nélküli vizsgázó chipszámának vette.";
+        const reader::Split& split = t.findings().split;
+        if (split.word.line == why.recordLine && !split.restIsName) {
+            n << " A sorban " << article(split.word.text) << " ";
+            n.quote(split.word);
+            n << " szót a program két számnak olvasta (lásd fent).";
+        } else if (run.hadPrevious && run.previousTotal == run.lastChip) {
+            n << " Ez a szám éppen a sor pontjainak összege: a sor végén összegző oszlop "
+                 "áll, törölje az oszlopot.";
+        } else {
+            n << " Ezt többnyire egy hatodik feladat, egy összegző oszlop vagy a név végén "
+                 "álló szám (például „Nagy Béla 2”) okozza, amelyet a program chipszámnak "
+                 "vett.";
         }
-        if (laterLine && emptyName && why.followsOnItsLine) {
-            n << " " << ordinal(why.recordLine, true)
-              << " sorban eggyel több szám áll, mint amennyit egy sor (név, chipszám és "
-              << tenNumbersInside << ") megkíván: a sor utolsó számát (";
-            n.number(run.lastChip);
-            n << ") a program egy új, név nélküli vizsgázó chipszámának vette.";
-            const reader::Split& split = t.findings().split;
-            if (split.word.line == why.recordLine && !split.restIsName) {
-                n << " A sorban " << article(split.word.text) << " ";
-                n.quote(split.word);
-                n << " szót a program két számnak olvasta (lásd fent).";
-            } else if (run.hadPrevious && run.previousTotal == run.lastChip) {
-                n << " Ez a szám éppen a sor pontjainak összege: a sor végén összegző oszlop "
-                     "áll, törölje az oszlopot.";
-            } else {
-                n << " Ezt többnyire egy hatodik feladat, egy összegző oszlop vagy a név végén "
-                     "álló szám (például „Nagy Béla 2”) okozza, amelyet a program chipszámnak "
-                     "vett.";
-            }
-            return;
-        }
-        if (!laterLine && emptyName && !why.followsOnItsLine) {
-            n << " " << ordinal(why.recordLine, true) << " sor számmal kezdődik (";
-            n.number(run.lastChip);
-            n << "), és a program ezt vette chipszámnak. Ha a nevek előtt sorszámoszlop áll, "
-                 "törölje az oszlopot.";
-            return;
-        }
-        if (!laterLine && !emptyName) {
-            n << " A program a „";
-            n.file(why.name);
-            n << (why.nameCut ? "…”" : "”") << " után álló ";
-            n.number(run.lastChip);
-            n << " számot vette chipszámnak. Ha ez a szám a név része (például „Kiss 2 Anna”), "
-                 "törölje vagy írja betűvel: a névben nem állhat csak számjegyekből álló szó.";
-            return;
-        }
+        return true;
+    }
+    if (!laterLine && emptyName && !why.followsOnItsLine) {
+        n << " " << ordinal(why.recordLine, true) << " sor számmal kezdődik (";
+        n.number(run.lastChip);
+        n << "), és a program ezt vette chipszámnak. Ha a nevek előtt sorszámoszlop áll, "
+             "törölje az oszlopot.";
+        return true;
+    }
+    if (!laterLine && !emptyName) {
+        n << " A program a „";
+        n.file(why.name);
+        n << (why.nameCut ? "…”" : "”") << " után álló ";
+        n.number(run.lastChip);
+        n << " számot vette chipszámnak. Ha ez a szám a név része (például „Kiss 2 Anna”), "
+             "törölje vagy írja betűvel: a névben nem állhat csak számjegyekből álló szó.";
+        return true;
+    }
+    return false;
+}
+
+void cause(Notice& n, const SeqInFile& t, const Run& run)
+{
+    const Ending& why = t.ending();
+    const bool laterLine = why.line > why.recordLine;
+    if (why.failedNumber == 0 && causeAtTheFirstNumber(n, t, run)) {
+        return;
     }
     // A name word written as a number (+201) is told of on its own.
     const Quoted& word = t.findings().numberWord;
@@ -545,7 +553,7 @@ const char* article(std::string_view text)
     }
     // A letter alone is read by its name: ef, el, em, en, er, es, iksz.
     constexpr std::string_view vowelNames = "flmnrsxFLMNRSX";
-    const bool alone = text.size() == 1 || !std::isalpha(static_cast<unsigned char>(text[1]));
+    const bool alone = text.size() == 1 || std::isalpha(static_cast<unsigned char>(text[1])) == 0;
     if (alone && vowelNames.find(text[0]) != std::string_view::npos) {
         return "az";
     }
@@ -575,8 +583,9 @@ const char* article(std::string_view text)
     }
     constexpr std::string_view windowsVowels = "\xC1\xC9\xCD\xD3\xD6\xD5\xDA\xDC\xDB"
                                                "\xE1\xE9\xED\xF3\xF6\xF5\xFA\xFC\xFB";
-    if (first >= 0xC0 &&
-        !(text.size() > 1 && (static_cast<unsigned char>(text[1]) & 0xC0) == 0x80) &&
+    constexpr unsigned char firstLetter = 0xC0; // windows-1250's letters begin here
+    const bool utf8Lead = text.size() > 1 && utf8::isContinuation(text[1]);
+    if (first >= firstLetter && !utf8Lead &&
         windowsVowels.find(text[0]) != std::string_view::npos) {
         return "az";
     }
@@ -595,21 +604,30 @@ bool isSummaryWord(const std::string& nev)
     while (!word.empty() && (word.back() == ':' || word.back() == '.')) {
         word.pop_back();
     }
+    // UTF-8's capitals from À (C3 80) to Þ (C3 9E), and Ő (C5 90), are
+    // their small letters less 0x20 and 1; windows-1250's from 0xC0 to 0xDE
+    // (but ×, 0xD7) are less 0x20.
+    constexpr unsigned char latinLead = 0xC3;
+    constexpr unsigned char extendedLead = 0xC5;
+    constexpr unsigned char capitalFirst = 0xC0;
+    constexpr unsigned char capitalLast = 0xDE;
+    constexpr unsigned char times = 0xD7;
+    constexpr unsigned char utf8CapitalFirst = 0x80;
+    constexpr unsigned char utf8CapitalLast = 0x9E;
+    constexpr unsigned char toSmall = 0x20;
+    constexpr unsigned char bigO = 0x90; // Ő after C5
     for (std::size_t i = 0; i < word.size(); ++i) {
-        auto c = static_cast<unsigned char>(word[i]);
+        const auto c = static_cast<unsigned char>(word[i]);
+        const auto next = i + 1 < word.size() ? static_cast<unsigned char>(word[i + 1]) : 0;
         if (c >= 'A' && c <= 'Z') {
             word[i] = static_cast<char>(c - 'A' + 'a');
-        } else if (c == 0xC3 && i + 1 < word.size()) {
-            const auto next = static_cast<unsigned char>(word[i + 1]);
-            if (next >= 0x80 && next <= 0x9E) { // Á to Þ: their small forms are 0x20 on
-                word[i + 1] = static_cast<char>(next + 0x20);
-            }
-            ++i;
-        } else if (c == 0xC5 && i + 1 < word.size() && word[i + 1] == '\x90') {
-            word[i + 1] = '\x91'; // Ő
-            ++i;
-        } else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
-            word[i] = static_cast<char>(c + 0x20); // windows-1250's capitals
+        } else if (c == latinLead && next >= utf8CapitalFirst && next <= utf8CapitalLast) {
+            word[++i] = static_cast<char>(next + toSmall);
+        } else if (c == extendedLead && next == bigO) {
+            word[++i] = static_cast<char>(bigO + 1); // ő
+        } else if (c >= capitalFirst && c <= capitalLast && c != times &&
+                   !utf8::isContinuation(static_cast<char>(next))) {
+            word[i] = static_cast<char>(c + toSmall);
         }
     }
     constexpr std::array<std::string_view, 24> words = {

@@ -115,39 +115,19 @@ void SeqInFile::read()
             e.nev += ' ';
             joinedLines = joinedLines || lineEnded;
         }
-        const char c = word[0];
-        if ((c == '+' || c == '-' || (c >= '0' && c <= '9')) && found.numberWord.line == 0 &&
-            !(first && restFirst)) {
-            noteNumberWord(word);
+        if (!(first && restFirst)) {
+            checkWord(word);
         }
         e.nev += word;
         if (!x.word(word, lineEnded)) {
-            const std::string text = e.nev.substr(start);
-            if (restFirst) {
-                found.split.nextName = quoted(text, in.markedLine());
-            }
-            endAt(Ending::Kind::endInName, text);
-            e.nev.resize(start);
-            st = abnorm;
+            endInName(start, restFirst);
             return;
         }
     }
 
     st = norm;
     e.nev.erase(0, start);
-    if (restFirst) {
-        found.split.nextName = quoted(e.nev, in.markedLine());
-    } else if (joinedLines) {
-        if (firstJoined.line == 0) {
-            firstJoined.line = in.markedLine();
-            firstJoined.text = shownText(e.nev, firstJoined.textCut);
-        } else {
-            ++firstJoined.others;
-        }
-    }
-    if (!e.nev.empty() && (e.nev[0] == '"' || (e.nev[0] >= '0' && e.nev[0] <= '9'))) {
-        checkName();
-    }
+    takeName(restFirst, joinedLines);
     // All digits, so no locale, sign or base is involved.
     const std::int64_t chip = int32::decimalUpTo(word, int32::highest);
     if (chip > int32::highest && found.bigChips++ == 0) {
@@ -177,6 +157,37 @@ void SeqInFile::read()
     }
     delivered = true;
     ++found.records;
+}
+
+// The file ended inside the name that begins at `start`: no record.
+void SeqInFile::endInName(std::size_t start, bool restFirst)
+{
+    const std::string text = e.nev.substr(start);
+    if (restFirst) {
+        found.split.nextName = quoted(text, x.buffer().markedLine());
+    }
+    endAt(Ending::Kind::endInName, text);
+    e.nev.resize(start);
+    st = abnorm;
+}
+
+// The record's name is whole: what it began with and where its words stood.
+void SeqInFile::takeName(bool restFirst, bool joinedLines)
+{
+    textfile::CFileBuf& in = x.buffer();
+    if (restFirst) {
+        found.split.nextName = quoted(e.nev, in.markedLine());
+    } else if (joinedLines) {
+        if (firstJoined.line == 0) {
+            firstJoined.line = in.markedLine();
+            firstJoined.text = shownText(e.nev, firstJoined.textCut);
+        } else {
+            ++firstJoined.others;
+        }
+    }
+    if (!e.nev.empty() && (e.nev[0] == '"' || (e.nev[0] >= '0' && e.nev[0] <= '9'))) {
+        checkName();
+    }
 }
 
 reader::Quoted SeqInFile::quoted(const std::string& text, std::uint64_t line) const

@@ -159,8 +159,19 @@ private:
     bool restBeginsName = false; // the last number's word went on
 
     void read();
+    void takeName(bool restFirst, bool joinedLines);
+    void endInName(std::size_t start, bool restFirst);
     void checkName();
     void noteNumberWord(const std::string& word);
+    // Called for every name word, so inline: one that begins as a number
+    // does (a sign or a digit) is looked at closer.
+    void checkWord(const std::string& word)
+    {
+        const char c = word[0];
+        if ((c == '+' || c == '-' || (c >= '0' && c <= '9')) && found.numberWord.line == 0) {
+            noteNumberWord(word);
+        }
+    }
     void checkNumber(std::size_t n)
     {
         // Called after each of a record's ten numbers, so inline.
