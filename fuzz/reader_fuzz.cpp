@@ -11,7 +11,11 @@
 //   with no record ends as empty or as whitespace;
 // - where the end names a record, that record began on a line, no later
 //   than the word where reading stopped; a name joined from several lines
-//   has a line and at most 40 bytes of text.
+//   has a line and at most 40 bytes of text;
+// - what the reader noticed on its way: each text at most 40 bytes with a
+//   line where there is one, no more of a kind than records, the part of a
+//   split word that was read a number's digits, and the failing number one
+//   of a record's ten.
 
 #include "seqinfile.h"
 
@@ -125,5 +129,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(joined.text.size() <= reader::Ending::mostText, "a joined name is at most 40 bytes");
     require((joined.line == 0) == joined.text.empty(), "a joined name, and only one, has words");
     require(joined.line != 0 || joined.others == 0, "names joined after the first one");
+
+    const reader::Findings& found = t.findings();
+    require(found.records == records, "the records counted are those delivered");
+    for (const reader::Quoted* q : {&found.split.word,
+                                    &found.split.nextName,
+                                    &found.bigChip,
+                                    &found.numberWord,
+                                    &found.quotedName,
+                                    &found.ordinalName}) {
+        require(q->text.size() <= reader::Ending::mostText, "a noticed text is at most 40 bytes");
+        require(q->line != 0 || q->text.empty(), "a noticed text has its line");
+    }
+    require(found.bigChips <= records && found.quotedNames <= records &&
+                found.ordinalNames <= records,
+            "no more of a kind than records");
+    require((found.bigChips == 0) == (found.bigChip.line == 0), "a long chip number has its line");
+    const std::string& split = found.split.word.text;
+    require(found.split.word.line == 0 ||
+                (found.split.taken > 0 &&
+                 std::all_of(split.begin() + (split[0] == '+' || split[0] == '-' ? 1 : 0),
+                             split.begin() + static_cast<std::ptrdiff_t>(
+                                                 std::min(found.split.taken, split.size())),
+                             [](char c) { return c >= '0' && c <= '9'; })),
+            "the part of a split word that was read is a number");
+    require((why.kind != Kind::notANumber && why.kind != Kind::outOfRange) ||
+                why.failedNumber < 2 * reader::taskCount,
+            "the failing number is one of a record's ten");
     return 0;
 }

@@ -102,9 +102,8 @@ void points(Notice& n, const Run& run)
     n << ")";
 }
 
-constexpr std::string_view tenNumbers = "tíz pontadat (feladatonként a szorzó és az eredmény)";
-// The same, inside parentheses.
-constexpr std::string_view tenNumbersInside = "tíz pontadat: feladatonként a szorzó és az eredmény";
+// The ten numbers of a row, as a sentence names them inside parentheses.
+constexpr std::string_view tenNumbers = "tíz pontadat: feladatonként a szorzó és az eredmény";
 
 // Where a record whose numbers could not all be read began, and why that
 // row has too few numbers, or too many, or a number in its name: the one
@@ -126,8 +125,8 @@ bool causeAtTheFirstNumber(Notice& n, const SeqInFile& t, const Run& run)
     }
     if (laterLine && emptyName && why.followsOnItsLine) {
         n << " " << ordinal(why.recordLine, true)
-          << " sorban eggyel több szám áll, mint amennyit egy sor (név, chipszám és "
-          << tenNumbersInside << ") megkíván: a sor utolsó számát (";
+          << " sorban eggyel több szám áll, mint amennyit egy sor (név, chipszám és " << tenNumbers
+          << ") megkíván: a sor utolsó számát (";
         n.number(run.lastChip);
         n << ") a program egy új, név nélküli vizsgázó chipszámának vette.";
         const reader::Split& split = t.findings().split;
@@ -177,7 +176,7 @@ void cause(Notice& n, const SeqInFile& t, const Run& run)
         n << " " << ordinal(why.recordLine, true) << " sorban kezdődő „";
         n.file(why.name);
         n << (why.nameCut ? "…”" : "”") << " sorában kevesebb szám áll, mint amennyit a "
-          << "tizenkét oszlop (név, chipszám és " << tenNumbersInside
+          << "tizenkét oszlop (név, chipszám és " << tenNumbers
           << ") megkíván; ezt többnyire egy üres cella okozza.";
     }
 }
@@ -312,8 +311,8 @@ void whatWasNotRead(const SeqInFile& t, const Run& run)
         n << "A mezőket szóköz vagy tabulátor válassza el, ne vessző vagy pontosvessző.";
     } else {
         n << "Ha ez nem vizsgázó sora (például dátum, aláírás vagy megjegyzés), törölje; ha "
-             "vizsgázóé, a neve után a chipszám és a "
-          << tenNumbers << " következik.";
+             "vizsgázóé, a név után a chipszámnak, majd a tíz pontadatnak (feladatonként a "
+             "szorzónak és az eredménynek) kell következnie.";
     }
     n.send();
 }
@@ -356,13 +355,13 @@ void splitNumber(const reader::Split& split, const Run& run)
     if (!split.restIsName) {
         n << " részt pedig a következő számnak.";
     } else if (split.nextName.line == 0) {
-        n << " részt pedig a következő név elejének.";
+        n << " részt pedig a következő név elejének vette.";
     } else {
-        n << " részt pedig a következő név elejének, így lett " << article(split.nextName.text)
-          << " ";
+        n << " részt pedig a következő név elejének vette, így a következő vizsgázó neve ";
         n.quote(split.nextName);
-        n << " " << ordinal(split.nextName.line, false) << " sorban kezdődő vizsgázó neve";
-        const bool winner = run.winner.line == split.nextName.line;
+        n << " lett";
+        const bool winner =
+            run.winner.line == split.nextName.line && run.winner.text == split.nextName.text;
         n << (winner ? ", és őt nevezte meg a program a legtöbb pontot elért vizsgázónak." : ".");
     }
     const bool decimal =
@@ -401,7 +400,7 @@ void quotedNames(const reader::Findings& found)
     n.quote(found.quotedName);
     n << "; a program az idézőjeleket a név részének olvasta";
     if (found.quotedNames > 1) {
-        n << ", és így tett további " << (found.quotedNames - 1) << " névvel is";
+        n << ", és további " << (found.quotedNames - 1) << " névvel is így tett";
     }
     n << ". A táblázatkezelő mentéskor a szövegcellákat idézőjelbe tette: mentse újra a fájlt "
          "úgy, hogy a szöveghatároló mező üres legyen.";
@@ -478,10 +477,10 @@ void ties(const Run& run)
     Notice n;
     n << "a legtöbb pontot (";
     n.number(run.maximum);
-    n << ") " << (run.tied + 1) << " vizsgázó érte el. A jelentés formája egy nevet ír ki: a "
-      << "fájlban elsőként álló ";
+    n << ") " << (run.tied + 1) << " vizsgázó érte el. A jelentés formája szerint csak egy név "
+      << "áll benne: a fájlban elsőként álló ";
     n.quote(run.winner);
-    n << " nevét (" << run.winner.line << ". sor). Ugyanennyi pontot ért el: ";
+    n << " (" << run.winner.line << ". sor). Ugyanennyi pontot ért el: ";
     const std::uint64_t named = std::min<std::uint64_t>(run.tied, Run::tiesNamed);
     for (std::uint64_t i = 0; i < named; ++i) {
         const Quoted& q = run.ties.at(static_cast<std::size_t>(i));

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 using textfile::CFileStream;
+using namespace std::string_literals;
 
 struct DecodeCase {
     const char* name;
@@ -101,5 +105,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DecodeCase>& p) {
         return std::string(p.param.name) + std::to_string(p.index);
     });
+
+// The word reader takes the words that `>> std::string` takes from the
+// same text, with the same state after each, and tells where a line ended
+// before a word.
+TEST(WordTest, TakesTheWordsThatTheExtractionTakes)
+{
+    // A word across the first refill, whitespace over it.
+    const std::string across(65535, 'w');
+    for (const std::string& text : {std::string(""),
+                                    std::string("   \n\t "),
+                                    std::string("a"),
+                                    std::string("a b\r\nc\n"),
+                                    "\n\nKiss\x00\x01 \xC3\xA9va  12\v3\f"s,
+                                    std::string(" end"),
+                                    across + " next",
+                                    std::string(70000, ' ') + "far"}) {
+        const ScratchDir dir;
+        CFileStream x;
+        x.open(dir.write("input.txt", text).string());
+        std::istringstream model(text);
+        std::string got = "kept";
+        std::string want = "kept";
+        for (int i = 0; i < 6; ++i) {
+            bool lineEnded = false;
+            const bool read = x.word(got, lineEnded);
+            const bool modelRead = static_cast<bool>(model >> want);
+            EXPECT_EQ(read, modelRead) << i;
+            EXPECT_EQ(got, want) << i;
+            EXPECT_EQ(x.eof(), model.eof()) << i;
+            EXPECT_EQ(x.fail(), model.fail()) << i;
+        }
+    }
+}
+
+TEST(WordTest, TellsALineEndBeforeAWord)
+{
+    const ScratchDir dir;
+    CFileStream x;
+    x.open(dir.write("input.txt", "a b\r\nc \rd").string());
+    std::string word;
+    std::vector<bool> ended;
+    for (bool lineEnded = false; x.word(word, lineEnded);) {
+        ended.push_back(lineEnded);
+    }
+    EXPECT_EQ(ended, (std::vector<bool>{false, false, true, true}));
+}
+
+// The line of a marked place, asked for many times over one refill and
+// across refills, is counted right however the asking goes back and forth.
+TEST(LineTest, MarkedLinesAcrossRefills)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i) {
+        text += i % 3 == 0 ? "w\r\n" : i % 3 == 1 ? "w\n" : "w\r";
+    }
+    const ScratchDir dir;
+    CFileStream x;
+    x.open(dir.write("input.txt", text).string());
+    std::string word;
+    bool lineEnded = false;
+    // A place marked, then the line of a later place asked first.
+    for (std::uint64_t line = 1; x.word(word, lineEnded); line += 2) {
+        x.buffer().mark();
+        ASSERT_TRUE(x.word(word, lineEnded));
+        ASSERT_EQ(x.buffer().line(), line + 1);
+        ASSERT_EQ(x.buffer().markedLine(), line);
+    }
+}
 
 } // namespace
