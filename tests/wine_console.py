@@ -112,9 +112,18 @@ def main():
                max(len(line) for line in notices.split("\n")) < 80, status),
               (True, True, True, True, 0))
 
+        # A name that holds an escape sequence: the console shows its bytes
+        # by name, and no cursor moves; a pipe gets the bytes.
+        Path(workdir, "input.txt").write_bytes(b"\x1b[2KNagy 2 1 1 1 1 1 1 1 1 1 1\r\n")
+        check("escape sequence in a name on the console", run(wine, exe, workdir, True),
+              (HEADING + "\\x1B[2KNagy 2\n" + WINNER + "\\x1B[2KNagy", 0))
+        check("escape sequence in a name into a pipe", run(wine, exe, workdir, False),
+              ((HEADING + "\x1b[2KNagy 2\n").replace("\n", "\r\n").encode()
+               + (WINNER + "\x1b[2KNagy").encode(), 0))
+
     for failure in failures:
         print(failure)
-    print(f"{8 - len(failures)} passed, {len(failures)} failed")
+    print(f"{10 - len(failures)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 

@@ -327,7 +327,10 @@ for (const browserName of engines) {
       const expected = fs.readFileSync(path.join(root, 'examples/expected-output.txt'), 'latin1');
       assert.equal(got.shown, expected);
       assert.equal(got.summary, EXAMPLE_SUMMARY);
-      assert.equal(got.status, EXAMPLE_SUMMARY);
+      // Two entrants share the top total: the notice says so, and the
+      // status points to it without saying that anything went unread.
+      assert.equal(got.status, `${EXAMPLE_SUMMARY} Lásd a figyelmeztetést is.`);
+      assert.deepEqual(got.notices?.map((n) => n.split('.')[0]), ['Figyelem: a legtöbb pontot (78) 2 vizsgázó érte el']);
       assert.match(got.source, /^Fájl: „input\.txt”, kiértékelve: /);
     });
 
