@@ -138,8 +138,9 @@ int openTerminal(int& side, unsigned short columns)
         return -1;
     }
     mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    constexpr unsigned short rows = 24; // any height: only the width is read
     winsize size{};
-    size.ws_row = 24;
+    size.ws_row = rows;
     size.ws_col = columns;
     if (tcsetattr(side, TCSANOW, &mode) != 0 ||
         (columns > 0 && ioctl(side, TIOCSWINSZ, &size) != 0)) {

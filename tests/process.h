@@ -34,7 +34,8 @@ struct Command {
     bool errorOnTerminal = false;
     // The width that a pseudo-terminal tells, in columns; 0: it tells none.
     // Wide enough by default that a notice wraps only where a test asks.
-    unsigned short columns = 4000;
+    static constexpr unsigned short wideTerminal = 4000;
+    unsigned short columns = wideTerminal;
     std::vector<std::string> environment; // NAME=value, set for this run
     Limits limits;
 };

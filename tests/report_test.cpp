@@ -4,6 +4,7 @@
 
 #include "harness.h"
 #include "process.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ std::vector<std::size_t> lineWidths(const std::string& text)
     for (const char c : text) {
         if (c == '\n') {
             widths.push_back(0);
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        } else if (!utf8::isContinuation(c)) {
             ++widths.back();
         }
     }

@@ -127,7 +127,8 @@ TEST(WordTest, TakesTheWordsThatTheExtractionTakes)
         std::istringstream model(text);
         std::string got = "kept";
         std::string want = "kept";
-        for (int i = 0; i < 6; ++i) {
+        constexpr int wordsAsked = 6; // more than any text holds
+        for (int i = 0; i < wordsAsked; ++i) {
             bool lineEnded = false;
             const bool read = x.word(got, lineEnded);
             const bool modelRead = static_cast<bool>(model >> want);
@@ -156,8 +157,9 @@ TEST(WordTest, TellsALineEndBeforeAWord)
 // across refills, is counted right however the asking goes back and forth.
 TEST(LineTest, MarkedLinesAcrossRefills)
 {
+    constexpr int lines = 20000; // over several refills
     std::string text;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < lines; ++i) {
         text += i % 3 == 0 ? "w\r\n" : i % 3 == 1 ? "w\n" : "w\r";
     }
     const ScratchDir dir;
