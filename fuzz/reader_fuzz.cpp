@@ -15,8 +15,11 @@
 // - what the reader noticed on its way: each text at most 40 bytes with a
 //   line where there is one, no more of a kind than records, the part of a
 //   split word that was read a number's digits, and the failing number one
-//   of a record's ten.
+//   of a record's ten;
+// - the notices are put together from all of it without a fault (they are
+//   written nowhere, standard error being no terminal).
 
+#include "notices.h"
 #include "seqinfile.h"
 
 #include <unistd.h>
@@ -156,5 +159,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require((why.kind != Kind::notANumber && why.kind != Kind::outOfRange) ||
                 why.failedNumber < 2 * reader::taskCount,
             "the failing number is one of a record's ten");
+
+    notices::Run run;
+    run.last.name = reader::quote(last.nev, why.recordLine, records == 1);
+    run.lastChip = last.chipszam;
+    std::copy_n(last.pontok.begin(),
+                std::min(last.pontok.size(), run.lastPoints.size()),
+                run.lastPoints.begin());
+    run.winner = run.last.name;
+    run.tied = records > 1 ? records - 1 : 0;
+    run.ties.fill(run.last.name);
+    run.summaries = notices::isSummaryWord(last.nev) ? 1 : 0;
+    run.summary = run.last;
+    notices::afterReport(t, run);
     return 0;
 }
