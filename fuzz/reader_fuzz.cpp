@@ -171,6 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.ties.fill(run.last.name);
     run.summaries = notices::isSummaryWord(last.nev) ? 1 : 0;
     run.summary = run.last;
-    notices::afterReport(t, run);
+    notices::afterReport({why, joined, found}, run);
     return 0;
 }

@@ -13,7 +13,6 @@
 #ifndef VIZSGA_CONSOLE_H
 #define VIZSGA_CONSOLE_H
 
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -51,46 +50,9 @@ void notice(const std::vector<Piece>& pieces);
 // begins on a line of its own.
 void reportEnded() noexcept;
 
-// How many entrants a run read, and how many of them passed.
-struct Tally {
-    std::uint64_t entrants = 0;
-    std::uint64_t passed = 0;
-};
-
-// What a run found, as data: the page builds its summary from it, while a
-// terminal or a console is shown the report itself.
-struct Facts {
-    Tally counts;
-    std::string_view winner; // the winner's name, the bytes of the file
-    const char* ending = ""; // why reading stopped, by name (reader::nameOf)
-    std::uint64_t line = 0;  // the line of the word where it stopped; 0: none
-    std::string_view word;   // that word, or the name words, as the notice quotes them
-    bool wordCut = false;    // the word went on
-    // The line where the first name made of the words of more than one line
-    // began (a header row, most often); 0: none was.
-    std::uint64_t joinedLine = 0;
-    // The winner's place among the entrants, from 1; 0: there was none.
-    std::uint64_t winnerAt = 0;
-};
-
 // Where a person reads how the program is used: the manual page, or on
 // Windows the README beside the program.
 std::string_view manual() noexcept;
-
-// Hands the facts of the run to the page; elsewhere this does nothing. The
-// entrants handed over before are all with the page by then.
-void facts(const Facts& found) noexcept;
-
-// Whether the page takes every entrant as the program evaluated it (for
-// its results table and statistics); false everywhere else, where the
-// entry point then hands over nothing.
-bool takesEntrants() noexcept;
-
-// One entrant, in file order: its name (the file's bytes), its chip number,
-// the points of its tasks as the program computed them, its total and
-// whether it passed. Allocates nothing.
-void entrant(std::string_view name, std::int32_t chip, const std::vector<std::int32_t>& points,
-             std::int32_t total, bool passed) noexcept;
 
 } // namespace console
 

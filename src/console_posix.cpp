@@ -179,20 +179,4 @@ std::string_view manual() noexcept
     return "a „man vizsga” parancs";
 }
 
-void facts(const Facts& found) noexcept
-{
-    static_cast<void>(found); // a terminal is shown the report itself
-}
-
-bool takesEntrants() noexcept
-{
-    return false;
-}
-
-void entrant(std::string_view /*name*/, std::int32_t /*chip*/,
-             const std::vector<std::int32_t>& /*points*/, std::int32_t /*total*/,
-             bool /*passed*/) noexcept
-{
-}
-
 } // namespace console

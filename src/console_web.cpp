@@ -1,7 +1,8 @@
 // The console in the page: the worker that runs the program keeps standard
-// output's bytes for the report, and takes the notices and the facts of the
-// run as data through hooks that it sets on Module before the run. Without
-// them (under node) the notices go to standard error, in UTF-8.
+// output's bytes for the report, and takes the notices through a hook that
+// it sets on Module before the run. Without it (under node) the notices go
+// to standard error, in UTF-8. The facts and the entrants go to the page
+// through page_web.cpp.
 #include "console_platform.h"
 #include "utf8.h"
 
@@ -13,18 +14,9 @@
 #include <cstring>
 #include <string>
 
-// The page's hooks, in JavaScript (web/hooks.js). The first returns whether
-// the page took the notice.
+// The page's hook for a notice, in JavaScript (web/hooks.js): whether the
+// page took it.
 extern "C" int vizsga_hand_notice(const char* text, double size);
-extern "C" void vizsga_hand_facts(double entrants, double passed, const char* winner,
-                                  double winnerSize, const char* ending, double line,
-                                  const char* word, double wordSize, int wordCut, double joinedLine,
-                                  double winnerAt);
-// Whether the page takes the entrants; then a batch of them (see Batch).
-extern "C" int vizsga_takes_entrants();
-extern "C" void vizsga_hand_entrants(const std::int32_t* numbers, double count, const char* names,
-                                     const std::uint32_t* nameEnds);
-
 namespace console {
 
 namespace platform {
@@ -59,103 +51,9 @@ void notice(const std::vector<Piece>& pieces)
     }
 }
 
-namespace {
-
-// The entrants go to the page in batches, so that the page is called once
-// for many of them. Each takes numbersEach numbers: its chip number, the
-// points of the page's five tasks, its total and its flags (passedFlag,
-// cutFlag); and its name's bytes in names, ending at its nameEnds.
-constexpr std::size_t tasksShown = 5;
-constexpr std::size_t numbersEach = tasksShown + 3;
-constexpr std::size_t batchEntrants = 4096;
-constexpr std::int32_t passedFlag = 1;
-constexpr std::int32_t cutFlag = 2; // the name was longer than nameLimit
-// A longer name is handed over cut at a character's start: the page keeps
-// only the first entrants' names, to show them.
-constexpr std::size_t nameLimit = 1024;
-constexpr std::size_t nameBytes = std::size_t{1} << 18;
-
-struct Batch {
-    std::array<std::int32_t, batchEntrants * numbersEach> numbers{};
-    std::array<std::uint32_t, batchEntrants> nameEnds{};
-    std::array<char, nameBytes> names{};
-    std::size_t count = 0;
-    std::size_t used = 0; // of names
-};
-
-Batch& batch() noexcept
-{
-    static Batch pending;
-    return pending;
-}
-
-void handBatch() noexcept
-{
-    Batch& b = batch();
-    if (b.count == 0) {
-        return;
-    }
-    vizsga_hand_entrants(
-        b.numbers.data(), static_cast<double>(b.count), b.names.data(), b.nameEnds.data());
-    b.count = 0;
-    b.used = 0;
-}
-
-} // namespace
-
-bool takesEntrants() noexcept
-{
-    return vizsga_takes_entrants() != 0;
-}
-
-void entrant(std::string_view name, std::int32_t chip, const std::vector<std::int32_t>& points,
-             std::int32_t total, bool passed) noexcept
-{
-    std::size_t kept = name.size();
-    if (kept > nameLimit) {
-        kept = nameLimit;
-        while (kept > 0 && utf8::isContinuation(name[kept])) {
-            --kept;
-        }
-    }
-    if (batch().count == batchEntrants || batch().used + kept > nameBytes) {
-        handBatch();
-    }
-    Batch& b = batch();
-    std::int32_t* row = &b.numbers.at(b.count * numbersEach);
-    row[0] = chip;
-    for (std::size_t i = 0; i < tasksShown; ++i) {
-        row[1 + i] = i < points.size() ? points[i] : 0;
-    }
-    row[tasksShown + 1] = total;
-    row[tasksShown + 2] = (passed ? passedFlag : 0) | (kept < name.size() ? cutFlag : 0);
-    std::memcpy(b.names.data() + b.used, name.data(), kept);
-    b.used += kept;
-    b.nameEnds.at(b.count) = static_cast<std::uint32_t>(b.used);
-    ++b.count;
-}
-
 std::string_view manual() noexcept
 {
     return "a README"; // the page passes no argument
-}
-
-void facts(const Facts& found) noexcept
-{
-    handBatch();
-    // Counts and sizes beyond 2^53 would lose their last digits: no file
-    // holds so many.
-    vizsga_hand_facts(static_cast<double>(found.counts.entrants),
-                      static_cast<double>(found.counts.passed),
-                      found.winner.data(),
-                      static_cast<double>(found.winner.size()),
-                      found.ending,
-                      static_cast<double>(found.line),
-                      found.word.data(),
-                      static_cast<double>(found.word.size()),
-                      found.wordCut ? 1 : 0,
-                      static_cast<double>(found.joinedLine),
-                      static_cast<double>(found.winnerAt));
 }
 
 } // namespace console

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "int32.h"
 #include "notices.h"
+#include "page.h"
 #include "seqinfile.h"
 
 #include <algorithm>
@@ -75,7 +76,7 @@ struct Evaluated {
 
 // Counts the entrant, lists it if it passed, and hands it to the page where
 // the page takes it (handOver).
-Evaluated evaluate(const Gorpa& g, console::Tally& tally, bool handOver)
+Evaluated evaluate(const Gorpa& g, page::Tally& tally, bool handOver)
 {
     ++tally.entrants;
     const Evaluated made{sikeres(g.pontok), pontszam(g.pontok)};
@@ -84,7 +85,7 @@ Evaluated evaluate(const Gorpa& g, console::Tally& tally, bool handOver)
         list(g);
     }
     if (handOver) {
-        console::entrant(g.nev, g.chipszam, g.pontok, made.total, made.passed);
+        page::entrant(g.nev, g.chipszam, g.pontok, made.total, made.passed);
     }
     return made;
 }
@@ -111,7 +112,7 @@ int exitStatus(const SeqInFile& t, const notices::Run& run)
         console::say(console::Stream::err, "F\xE1jlolvas\xE1si hiba!");
         status = 2;
     } else {
-        notices::afterReport(t, run);
+        notices::afterReport({t.ending(), t.joined(), t.findings()}, run);
     }
     if (!written) {
         console::say(console::Stream::err, "\xCDr\xE1si hiba!");
@@ -163,12 +164,12 @@ int main(int argc, char** /*argv*/)
     // The entrants after the best with the same total are counted, and the
     // first few named, for a person.
     Gorpa elem;
-    console::Tally tally;
+    page::Tally tally;
     notices::Run run;
     std::uint64_t bestAt = 0; // the winner's place, from 1
     std::uint64_t bestLine = 0;
     std::uint64_t summaryAt = 0;
-    const bool handOver = console::takesEntrants();
+    const bool handOver = page::takesEntrants();
     t.first();
     if (!t.end()) {
         elem = t.current();
@@ -210,14 +211,14 @@ int main(int argc, char** /*argv*/)
     }
     std::cout << "A legtobb pontot elert gorpa neve: " << elem.nev;
     const reader::Ending& why = t.ending();
-    console::facts({tally,
-                    elem.nev,
-                    reader::nameOf(why.kind),
-                    why.line,
-                    why.text,
-                    why.textCut,
-                    t.joined().line,
-                    bestAt});
+    page::facts({tally,
+                 elem.nev,
+                 reader::nameOf(why.kind),
+                 why.line,
+                 why.text,
+                 why.textCut,
+                 t.joined().line,
+                 bestAt});
 
     return exitStatus(t, run);
 }

@@ -2,7 +2,6 @@
 
 #include "charset.h"
 #include "console.h"
-#include "int32.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -48,19 +47,19 @@ public:
         return *this;
     }
     // A text of the file in quotation marks, with … where it went on.
-    Notice& quote(std::string_view bytes, bool cut)
+    Notice& cite(std::string_view bytes, bool cut)
     {
         *this << "„";
         file(bytes);
         return *this << (cut ? "…”" : "”");
     }
-    Notice& quote(const Quoted& q) { return quote(q.text, q.textCut); }
+    Notice& cite(const Quoted& q) { return cite(q.text, q.textCut); }
     // The same, after its article.
     Notice& the(const Quoted& q) { return the(q.text, q.textCut); }
     Notice& the(std::string_view bytes, bool cut)
     {
         *this << article(bytes) << " ";
-        return quote(bytes, cut);
+        return cite(bytes, cut);
     }
     // "az input.txt 4. sorában"
     Notice& inLine(std::uint64_t line) { return *this << "az input.txt " << line << ". sorában "; }
@@ -77,7 +76,7 @@ private:
     std::vector<std::string> pieces;
 };
 
-bool isDigit(char c)
+bool isDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -111,12 +110,12 @@ constexpr std::string_view tenNumbers = "tíz pontadat: feladatonként a szorzó
 // The cause when the first multiplier failed: the chip number was the
 // last number of its words, and a word stands where the multiplier should.
 // False when the places of the words show none of these causes.
-bool causeAtTheFirstNumber(Notice& n, const SeqInFile& t, const Run& run)
+bool causeAtTheFirstNumber(Notice& n, const Read& t, const Run& run)
 {
-    const Ending& why = t.ending();
+    const Ending& why = t.stopped;
     const bool laterLine = why.line > why.recordLine;
     const bool emptyName = why.name.empty();
-    if (laterLine && t.findings().records == 1) {
+    if (laterLine && t.noticed.records == 1) {
         n << " " << ordinal(why.recordLine, true) << " sor címsornak látszik: a program a "
           << (emptyName ? "" : "szavai után álló ");
         n.number(run.lastChip);
@@ -129,10 +128,10 @@ bool causeAtTheFirstNumber(Notice& n, const SeqInFile& t, const Run& run)
           << ") megkíván: a sor utolsó számát (";
         n.number(run.lastChip);
         n << ") a program egy új, név nélküli vizsgázó chipszámának vette.";
-        const reader::Split& split = t.findings().split;
+        const reader::Split& split = t.noticed.split;
         if (split.word.line == why.recordLine && !split.restIsName) {
             n << " A sorban " << article(split.word.text) << " ";
-            n.quote(split.word);
+            n.cite(split.word);
             n << " szót a program két számnak olvasta (lásd fent).";
         } else if (run.hadPrevious && run.previousTotal == run.lastChip) {
             n << " Ez a szám éppen a sor pontjainak összege: a sor végén összegző oszlop "
@@ -163,15 +162,15 @@ bool causeAtTheFirstNumber(Notice& n, const SeqInFile& t, const Run& run)
     return false;
 }
 
-void cause(Notice& n, const SeqInFile& t, const Run& run)
+void cause(Notice& n, const Read& t, const Run& run)
 {
-    const Ending& why = t.ending();
+    const Ending& why = t.stopped;
     const bool laterLine = why.line > why.recordLine;
     if (why.failedNumber == 0 && causeAtTheFirstNumber(n, t, run)) {
         return;
     }
     // A name word written as a number (+201) is told of on its own.
-    const Quoted& word = t.findings().numberWord;
+    const Quoted& word = t.noticed.numberWord;
     if (laterLine && !(word.line != 0 && word.line >= why.recordLine && word.line <= why.line)) {
         n << " " << ordinal(why.recordLine, true) << " sorban kezdődő „";
         n.file(why.name);
@@ -184,9 +183,9 @@ void cause(Notice& n, const SeqInFile& t, const Run& run)
 // Where reading stopped at a word of the numbers: its line, the word, what
 // is wrong with it, what to do, why its row went wrong, and what the
 // record's made-up numbers made of it.
-void stoppedAt(const SeqInFile& t, const Run& run)
+void stoppedAt(const Read& t, const Run& run)
 {
-    const Ending& why = t.ending();
+    const Ending& why = t.stopped;
     Notice n;
     n.inLine(why.line).the(why.text, why.textCut);
     const std::string_view word = why.text;
@@ -197,10 +196,10 @@ void stoppedAt(const SeqInFile& t, const Run& run)
                              : " túl nagy szám (legfeljebb 2147483647 lehet)");
     } else if (taken > 0) {
         n << " nem egész szám: a program ebből csak " << article(word.substr(0, taken)) << " ";
-        n.quote(word.substr(0, taken), false);
+        n.cite(word.substr(0, taken), false);
         n << " részt olvasta be";
         decimal = (word[taken] == ',' || word[taken] == '.') && taken + 1 < word.size() &&
-                  isDigit(word[taken + 1]);
+                  isDecimalDigit(word[taken + 1]);
     } else {
         n << " nem egész szám";
     }
@@ -251,7 +250,8 @@ bool separatedByCommas(std::string_view text)
         while (next < text.size() && text[next] == ' ') {
             ++next;
         }
-        if (at > 0 && isDigit(text[at - 1]) && next < text.size() && isDigit(text[next])) {
+        if (at > 0 && isDecimalDigit(text[at - 1]) && next < text.size() &&
+            isDecimalDigit(text[next])) {
             return true;
         }
     }
@@ -260,10 +260,10 @@ bool separatedByCommas(std::string_view text)
 
 // What part of the file was not evaluated, and why. A whole file read to
 // its end gets no notice.
-void whatWasNotRead(const SeqInFile& t, const Run& run)
+void whatWasNotRead(const Read& t, const Run& run)
 {
     using Kind = Ending::Kind;
-    const Ending& why = t.ending();
+    const Ending& why = t.stopped;
     switch (why.kind) {
     case Kind::notYet:
     case Kind::endOfFile:
@@ -284,7 +284,7 @@ void whatWasNotRead(const SeqInFile& t, const Run& run)
     case Kind::endInNumbers: {
         Notice n;
         n << "az input.txt " << article(why.text) << " ";
-        n.quote(why.text, why.textCut);
+        n.cite(why.text, why.textCut);
         n << " vizsgázó feladatainak számai közben véget ért; a hiányzó számok helyén a program "
              "az utoljára beolvasott értékkel számolt";
         points(n, run);
@@ -305,7 +305,7 @@ void whatWasNotRead(const SeqInFile& t, const Run& run)
         return;
     }
     n.inLine(why.recordLine) << "kezdődő ";
-    n.quote(why.text, why.textCut);
+    n.cite(why.text, why.textCut);
     n << " után nem áll chipszám, ezért ebből nem lett vizsgázó. ";
     if (separatedByCommas(why.text)) {
         n << "A mezőket szóköz vagy tabulátor válassza el, ne vessző vagy pontosvessző.";
@@ -319,7 +319,7 @@ void whatWasNotRead(const SeqInFile& t, const Run& run)
 
 // A name made of the words of more than one line: a header or a title row
 // above the exam, read as the first entrant's name.
-void joinedName(const reader::Joined& joined)
+void tellJoinedName(const reader::Joined& joined)
 {
     if (joined.line == 0) {
         return;
@@ -327,7 +327,7 @@ void joinedName(const reader::Joined& joined)
     Notice n;
     n << "az input.txt " << joined.line << ". sorától több sor szavai egyetlen névvé olvadtak "
       << "össze: ";
-    n.quote(joined.text, joined.textCut);
+    n.cite(joined.text, joined.textCut);
     n << ". Ha a fájlban fejléc- vagy címsor áll, törölje: a program a chipszámig minden szót a "
          "név részének olvas.";
     if (joined.others > 0) {
@@ -337,7 +337,7 @@ void joinedName(const reader::Joined& joined)
 }
 
 // A number whose word went on, where reading went on too.
-void splitNumber(const reader::Split& split, const Run& run)
+void tellSplitNumber(const reader::Split& split, const Run& run)
 {
     if (split.word.line == 0) {
         return;
@@ -349,23 +349,23 @@ void splitNumber(const reader::Split& split, const Run& run)
     n.inLine(split.word.line).the(split.word)
         << " szóban a szám után szóköz nélkül más is áll: a program ebből csak "
         << article(word.substr(0, taken)) << " ";
-    n.quote(word.substr(0, taken), false);
+    n.cite(word.substr(0, taken), false);
     n << " részt olvasta be számként, " << article(rest) << " ";
-    n.quote(rest, split.word.textCut);
+    n.cite(rest, split.word.textCut);
     if (!split.restIsName) {
         n << " részt pedig a következő számnak.";
     } else if (split.nextName.line == 0) {
         n << " részt pedig a következő név elejének vette.";
     } else {
         n << " részt pedig a következő név elejének vette, így a következő vizsgázó neve ";
-        n.quote(split.nextName);
+        n.cite(split.nextName);
         n << " lett";
         const bool winner =
             run.winner.line == split.nextName.line && run.winner.text == split.nextName.text;
         n << (winner ? ", és őt nevezte meg a program a legtöbb pontot elért vizsgázónak." : ".");
     }
     const bool decimal =
-        (rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && isDigit(rest[1]));
+        (rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && isDecimalDigit(rest[1]));
     if (decimal) {
         n << " Pont csak egész szám lehet: a szorzót és az eredményt egész számként írja be.";
     } else {
@@ -375,7 +375,7 @@ void splitNumber(const reader::Split& split, const Run& run)
 }
 
 // A name word written as a number: with a sign, or digits and more.
-void numberInName(const Quoted& word)
+void tellNumberInName(const Quoted& word)
 {
     if (word.line == 0) {
         return;
@@ -390,14 +390,14 @@ void numberInName(const Quoted& word)
     n.send();
 }
 
-void quotedNames(const reader::Findings& found)
+void tellQuotedNames(const reader::Findings& found)
 {
     if (found.quotedNames == 0) {
         return;
     }
     Notice n;
     n.inLine(found.quotedName.line) << "a név idézőjelek között áll: ";
-    n.quote(found.quotedName);
+    n.cite(found.quotedName);
     n << "; a program az idézőjeleket a név részének olvasta";
     if (found.quotedNames > 1) {
         n << ", és további " << (found.quotedNames - 1) << " névvel is így tett";
@@ -407,7 +407,7 @@ void quotedNames(const reader::Findings& found)
     n.send();
 }
 
-void ordinalNames(const reader::Findings& found)
+void tellOrdinalNames(const reader::Findings& found)
 {
     if (found.ordinalNames == 0 || found.ordinalNames != found.records) {
         return;
@@ -415,13 +415,13 @@ void ordinalNames(const reader::Findings& found)
     Notice n;
     n << "az input.txt minden vizsgázójának neve sorszámmal kezdődik (például "
       << ordinal(found.ordinalName.line, false) << " sorban: ";
-    n.quote(found.ordinalName);
+    n.cite(found.ordinalName);
     n << "): ez a nevek előtt álló sorszámoszlop, amelyet a program a nevek részének olvasott. "
          "Törölje ezt az oszlopot.";
     n.send();
 }
 
-void bigChips(const reader::Findings& found)
+void tellBigChips(const reader::Findings& found)
 {
     if (found.bigChips == 0) {
         return;
@@ -437,7 +437,7 @@ void bigChips(const reader::Findings& found)
     n.send();
 }
 
-void summaryRows(const Run& run)
+void tellSummaryRows(const Run& run)
 {
     if (run.summaries == 0) {
         return;
@@ -449,7 +449,7 @@ void summaryRows(const Run& run)
         n << " (név nélkül, 0 chipszámmal)";
     } else {
         n << ", ";
-        n.quote(row.name);
+        n.cite(row.name);
         n << ",";
     }
     n << " összesítő- vagy maximumsornak látszik, nem vizsgázónak, a program mégis vizsgázóként "
@@ -462,14 +462,14 @@ void summaryRows(const Run& run)
         if (run.winnerIsSummary && !row.best) {
             n << " A legtöbb pontot elért vizsgázónak megnevezett " << article(run.winner.text)
               << " ";
-            n.quote(run.winner);
+            n.cite(run.winner);
             n << " is ilyen sor.";
         }
     }
     n.send();
 }
 
-void ties(const Run& run)
+void tellTies(const Run& run)
 {
     if (run.tied == 0) {
         return;
@@ -479,13 +479,13 @@ void ties(const Run& run)
     n.number(run.maximum);
     n << ") " << (run.tied + 1) << " vizsgázó érte el. A jelentés formája szerint csak egy név "
       << "áll benne: a fájlban elsőként álló ";
-    n.quote(run.winner);
+    n.cite(run.winner);
     n << " (" << run.winner.line << ". sor). Ugyanennyi pontot ért el: ";
     const std::uint64_t named = std::min<std::uint64_t>(run.tied, Run::tiesNamed);
     for (std::uint64_t i = 0; i < named; ++i) {
         const Quoted& q = run.ties.at(static_cast<std::size_t>(i));
         n << (i == 0 ? "" : i + 1 == named && run.tied == named ? " és " : ", ");
-        n.quote(q);
+        n.cite(q);
         n << " (" << q.line << ". sor)";
     }
     if (run.tied > named) {
@@ -541,7 +541,7 @@ const char* article(std::string_view text)
         return "a";
     }
     const auto first = static_cast<unsigned char>(text[0]);
-    if (isDigit(text[0])) {
+    if (isDecimalDigit(text[0])) {
         const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
         const bool vowel = first == '5' || (first == '1' && digits % 3 == 1);
         return vowel ? "az" : "a";
@@ -685,7 +685,7 @@ void notOpened(const std::string& fname, bool folder, int error)
               << " fájlját értékeli ki: lépjen abba a mappába, ahol a fájl van, vagy másolja ide.";
         } else {
             n << " Van viszont ";
-            n.quote(near, false);
+            n.cite(near, false);
             n << " nevű fájl: ha ebben van a vizsga, nevezze át „" << fname << "” névre";
             if (near == fname + ".txt") {
                 n << " (a Windows elrejtheti a kiterjesztést, így a neve " << fname
@@ -703,17 +703,17 @@ void notOpened(const std::string& fname, bool folder, int error)
     n.send();
 }
 
-void afterReport(const SeqInFile& t, const Run& run)
+void afterReport(const Read& t, const Run& run)
 {
-    const reader::Findings& found = t.findings();
-    joinedName(t.joined());
-    splitNumber(found.split, run);
-    numberInName(found.numberWord);
-    quotedNames(found);
-    ordinalNames(found);
-    bigChips(found);
-    summaryRows(run);
-    ties(run);
+    const reader::Findings& found = t.noticed;
+    tellJoinedName(t.joinedAt);
+    tellSplitNumber(found.split, run);
+    tellNumberInName(found.numberWord);
+    tellQuotedNames(found);
+    tellOrdinalNames(found);
+    tellBigChips(found);
+    tellSummaryRows(run);
+    tellTies(run);
     whatWasNotRead(t, run);
 }
 

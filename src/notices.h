@@ -5,11 +5,12 @@
 #ifndef VIZSGA_NOTICES_H
 #define VIZSGA_NOTICES_H
 
-#include "seqinfile.h"
+#include "findings.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace notices {
 
@@ -54,10 +55,17 @@ void ignoredArguments();
 // which file of a near name is), it is a folder, or it may not be read.
 void notOpened(const std::string& fname, bool folder, int error);
 
+// What the reader found, as the notices take it.
+struct Read {
+    const reader::Ending& stopped;   // why reading stopped
+    const reader::Joined& joinedAt;  // the first name joined from several lines
+    const reader::Findings& noticed; // what the reader noticed on its way
+};
+
 // Everything that the report cannot show, after it: what was read other
 // than it stands, what looks like no entrant, a tie for the top, and what
 // part of the file was not evaluated.
-void afterReport(const SeqInFile& t, const Run& run);
+void afterReport(const Read& t, const Run& run);
 
 // "az 1." or "a 2.": a number read aloud in Hungarian begins with a vowel
 // when it begins with 5 (öt), or with 1 in the places of egy, ezer and

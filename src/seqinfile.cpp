@@ -120,7 +120,7 @@ void SeqInFile::read()
         }
         e.nev += word;
         if (!x.word(word, lineEnded)) {
-            endInName(start, restFirst);
+            endInsideName(start, restFirst);
             return;
         }
     }
@@ -160,7 +160,7 @@ void SeqInFile::read()
 }
 
 // The file ended inside the name that begins at `start`: no record.
-void SeqInFile::endInName(std::size_t start, bool restFirst)
+void SeqInFile::endInsideName(std::size_t start, bool restFirst)
 {
     const std::string text = e.nev.substr(start);
     if (restFirst) {
