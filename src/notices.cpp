@@ -670,9 +670,18 @@ void ignoredArguments()
 
 void notOpened(const std::string& fname, bool folder, int error)
 {
-    std::error_code ignored;
-    const std::string here = std::filesystem::current_path(ignored).u8string();
+    std::error_code gone;
+    const std::string here = std::filesystem::current_path(gone).u8string();
     Notice n;
+    if (gone) {
+        // The folder that the program was started in was removed or moved
+        // away meanwhile: no file can be opened in it.
+        n << "a jelenlegi mappa már nem létezik (közben törölték vagy áthelyezték), ezért a "
+             "program nem találja benne az "
+          << fname << " fájlt. Lépjen abba a mappába, ahol a fájl van, és indítsa újra a programot.";
+        n.send();
+        return;
+    }
     n << "a jelenlegi mappában (";
     n.file(here);
     if (folder) {

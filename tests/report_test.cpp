@@ -84,6 +84,49 @@ TEST(Report, InputThatMayNotBeReadIsToldWhy)
                   "jogosults\xC3\xA1g.\n");
 }
 
+// A current folder removed before the run: the notice says so, rather
+// than naming no folder.
+TEST(Report, RemovedFolderIsToldAsSuch)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX shell and terminal; Windows does not remove a folder in use";
+    }
+    const WorkDir dir;
+    Command how;
+    how.errorOnTerminal = true;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    const Outcome o = dir.run(
+        how, {"/bin/sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\""});
+    EXPECT_EQ(o.out, openError);
+    EXPECT_EQ(o.status, 1);
+    // A wrapper such as a shell or valgrind may say something of its own
+    // about the folder before.
+    EXPECT_NE(o.err.find("Figyelem: a jelenlegi mappa m\xC3\xA1r nem l\xC3\xA9tezik (k\xC3\xB6zben "
+                         "t\xC3\xB6r\xC3\xB6lt\xC3\xA9k vagy \xC3\xA1thelyezt\xC3\xA9k)"),
+              std::string::npos)
+        << o.err;
+}
+
+// A reader that closes the pipe before the report's end: the program ends
+// by SIGPIPE at its next write, as other filters do, which a shell reports
+// as 141.
+TEST(Report, ClosedPipeEndsTheRunBySignal)
+{
+    if (onWindows) {
+        GTEST_SKIP() << "needs a POSIX shell and its signals";
+    }
+    const WorkDir dir;
+    std::string exam;
+    for (int i = 0; i < 100000; ++i) {
+        exam += "A 1 1 1 1 1 1 1 1 1 1 1\n";
+    }
+    dir.writeInput(exam);
+    const Outcome o = dir.run(
+        {}, {"/bin/sh", "-c", "{ \"$0\" \"$@\"; echo \"status $?\" >&2; } | head -c 1 >/dev/null"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "status 141\n");
+}
+
 // The cases below need a facility of POSIX systems or of Linux. Under wine
 // the paths of the Linux host would still be found, so Windows is named.
 
