@@ -198,7 +198,8 @@ void stoppedAt(const Read& t, const Run& run)
         n << " nem egész szám: a program ebből csak " << article(word.substr(0, taken)) << " ";
         n.cite(word.substr(0, taken), false);
         n << " részt olvasta be";
-        decimal = (word[taken] == ',' || word[taken] == '.') && taken + 1 < word.size() &&
+        // The word may be cut before its rest, after a number of many digits.
+        decimal = taken + 1 < word.size() && (word[taken] == ',' || word[taken] == '.') &&
                   isDecimalDigit(word[taken + 1]);
     } else {
         n << " nem egész szám";
@@ -678,7 +679,8 @@ void notOpened(const std::string& fname, bool folder, int error)
         // away meanwhile: no file can be opened in it.
         n << "a jelenlegi mappa már nem létezik (közben törölték vagy áthelyezték), ezért a "
              "program nem találja benne az "
-          << fname << " fájlt. Lépjen abba a mappába, ahol a fájl van, és indítsa újra a programot.";
+          << fname
+          << " fájlt. Lépjen abba a mappába, ahol a fájl van, és indítsa újra a programot.";
         n.send();
         return;
     }
