@@ -305,7 +305,9 @@ void SeqInFile::explainFailedNumber()
     };
     why.line = in.line();
     std::string word = in.wordBefore();
-    if (isWordByte(in.sgetc())) {
+    if (isOutOfRange(word)) {
+        endAt(Ending::Kind::outOfRange, word); // whatever follows it was not read
+    } else if (isWordByte(in.sgetc())) {
         why.taken = word.size();
         // The rest of the word, and a byte more, to tell whether it goes on.
         for (auto c = in.sgetc(); word.size() <= Ending::mostText && isWordByte(c);
@@ -313,8 +315,6 @@ void SeqInFile::explainFailedNumber()
             word += traits::to_char_type(c);
         }
         endAt(Ending::Kind::notANumber, word);
-    } else if (isOutOfRange(word)) {
-        endAt(Ending::Kind::outOfRange, word);
     } else if (x.eof() && (word.empty() || isInteger(word))) {
         endAt(Ending::Kind::endInNumbers, e.nev);
     } else {
