@@ -151,9 +151,9 @@ bool causeAtTheFirstNumber(Notice& n, const Read& t, const Run& run)
         return true;
     }
     if (!laterLine && !emptyName) {
-        n << " A program a „";
-        n.file(why.name);
-        n << (why.nameCut ? "…”" : "”") << " után álló ";
+        n << " A program a ";
+        n.cite(why.name, why.nameCut);
+        n << " után álló ";
         n.number(run.lastChip);
         n << " számot vette chipszámnak. Ha ez a szám a név része (például „Kiss 2 Anna”), "
              "törölje vagy írja betűvel: a névben nem állhat csak számjegyekből álló szó.";
@@ -172,9 +172,9 @@ void cause(Notice& n, const Read& t, const Run& run)
     // A name word written as a number (+201) is told of on its own.
     const Quoted& word = t.noticed.numberWord;
     if (laterLine && !(word.line != 0 && word.line >= why.recordLine && word.line <= why.line)) {
-        n << " " << ordinal(why.recordLine, true) << " sorban kezdődő „";
-        n.file(why.name);
-        n << (why.nameCut ? "…”" : "”") << " sorában kevesebb szám áll, mint amennyit a "
+        n << " " << ordinal(why.recordLine, true) << " sorban kezdődő ";
+        n.cite(why.name, why.nameCut);
+        n << " sorában kevesebb szám áll, mint amennyit a "
           << "tizenkét oszlop (név, chipszám és " << tenNumbers
           << ") megkíván; ezt többnyire egy üres cella okozza.";
     }
@@ -214,9 +214,9 @@ void stoppedAt(const Read& t, const Run& run)
         n << " Minden feladathoz két egész szám tartozik: a szorzó és az eredmény.";
     }
     cause(n, t, run);
-    n << " „";
-    n.file(why.name);
-    n << (why.nameCut ? "…”" : "”") << " pontjait a program ";
+    n << " ";
+    n.cite(why.name, why.nameCut);
+    n << " pontjait a program ";
     if (why.kind == Ending::Kind::outOfRange) {
         n << (word[0] == '-' ? "e szám helyén -2147483648-cal" : "e szám helyén 2147483647-tel")
           << ", a be nem olvasott számok helyén az utoljára beolvasott számokkal számolta ki";

@@ -267,8 +267,9 @@ void SeqInFile::noteSplit(std::size_t n)
 // that a person wrote, and it can begin only the first record's name.
 std::string SeqInFile::shownText(const std::string& text, bool& cut) const
 {
-    const bool marked = !delivered && text.compare(0, utf8Mark.size(), utf8Mark) == 0;
-    return shortened(marked ? text.substr(utf8Mark.size()) : text, cut);
+    reader::Quoted q = reader::quote(text, 0, !delivered);
+    cut = q.textCut;
+    return std::move(q.text);
 }
 
 void SeqInFile::endAt(Ending::Kind kind, const std::string& text)

@@ -85,7 +85,7 @@ private:
     {
         // Called after each of a record's ten numbers, so inline.
         if (x.good()) {
-            if (x.buffer().wordGoesOn() && found.split.word.line == 0) {
+            if (found.split.word.line == 0 && x.buffer().wordGoesOn()) {
                 noteSplit(n);
             }
         } else if (x.fail() && failedAt == noNumber) {
