@@ -91,6 +91,7 @@ void verdict(Notice& n, const Row& row)
                    : ", és nem őt nevezte meg a program a legtöbb pontot elért vizsgázónak.");
 }
 
+// The points that the last record was evaluated on.
 void points(Notice& n, const Run& run)
 {
     n << " (pontjai: ";
@@ -104,9 +105,6 @@ void points(Notice& n, const Run& run)
 // The ten numbers of a row, as a sentence names them inside parentheses.
 constexpr std::string_view tenNumbers = "tíz pontadat: feladatonként a szorzó és az eredmény";
 
-// Where a record whose numbers could not all be read began, and why that
-// row has too few numbers, or too many, or a number in its name: the one
-// cause that the places of its words show.
 // The cause when the first multiplier failed: the chip number was the
 // last number of its words, and a word stands where the multiplier should.
 // False when the places of the words show none of these causes.
@@ -162,6 +160,9 @@ bool causeAtTheFirstNumber(Notice& n, const Read& t, const Run& run)
     return false;
 }
 
+// Where a record whose numbers could not all be read began, and why that
+// row has too few numbers, or too many, or a number in its name: the one
+// cause that the places of its words show.
 void cause(Notice& n, const Read& t, const Run& run)
 {
     const Ending& why = t.stopped;
@@ -354,7 +355,7 @@ void tellSplitNumber(const reader::Split& split, const Run& run)
     n << " részt olvasta be számként, " << article(rest) << " ";
     n.cite(rest, split.word.textCut);
     if (!split.restIsName) {
-        n << " részt pedig a következő számnak.";
+        n << " részt pedig a következő számnak vette.";
     } else if (split.nextName.line == 0) {
         n << " részt pedig a következő név elejének vette.";
     } else {
@@ -391,6 +392,8 @@ void tellNumberInName(const Quoted& word)
     n.send();
 }
 
+// Names in double quotes, as a spreadsheet that quotes its text cells
+// saves them.
 void tellQuotedNames(const reader::Findings& found)
 {
     if (found.quotedNames == 0) {
@@ -408,6 +411,7 @@ void tellQuotedNames(const reader::Findings& found)
     n.send();
 }
 
+// An ordinal before every name: a serial-number column.
 void tellOrdinalNames(const reader::Findings& found)
 {
     if (found.ordinalNames == 0 || found.ordinalNames != found.records) {
@@ -422,6 +426,7 @@ void tellOrdinalNames(const reader::Findings& found)
     n.send();
 }
 
+// Chip numbers beyond the range, held to its end.
 void tellBigChips(const reader::Findings& found)
 {
     if (found.bigChips == 0) {
@@ -438,6 +443,7 @@ void tellBigChips(const reader::Findings& found)
     n.send();
 }
 
+// Rows that look like a totals or a maximum row, evaluated as entrants.
 void tellSummaryRows(const Run& run)
 {
     if (run.summaries == 0) {
@@ -470,6 +476,7 @@ void tellSummaryRows(const Run& run)
     n.send();
 }
 
+// More than one entrant with the top total, of whom the report names one.
 void tellTies(const Run& run)
 {
     if (run.tied == 0) {
