@@ -170,6 +170,27 @@ void cause(Notice& n, const Read& t, const Run& run)
     if (why.failedNumber == 0 && causeAtTheFirstNumber(n, t, run)) {
         return;
     }
+    // A first row of words and a few numbers, the words of the next row
+    // after them: the titles of the columns, with the tasks' numbers.
+    constexpr std::size_t fewNumbers = reader::taskCount;
+    if (laterLine && t.noticed.records == 1 && why.failedNumber <= fewNumbers) {
+        n << " " << ordinal(why.recordLine, true) << " sor fejléc- vagy címsornak látszik: a "
+          << "program ";
+        if (why.name.empty()) {
+            n << "a sor első számát (";
+            n.number(run.lastChip);
+            n << ")";
+        } else {
+            n << "a ";
+            n.cite(why.name, why.nameCut);
+            n << " szavak után álló ";
+            n.number(run.lastChip);
+            n << " számot";
+        }
+        n << " vette chipszámnak, a sor további számait pedig pontadatnak. Ha a fájl "
+             "elején fejléc- vagy címsor áll, törölje azt a sort.";
+        return;
+    }
     // A name word written as a number (+201) is told of on its own.
     const Quoted& word = t.noticed.numberWord;
     if (laterLine && !(word.line != 0 && word.line >= why.recordLine && word.line <= why.line)) {
