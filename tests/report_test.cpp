@@ -96,7 +96,7 @@ TEST(Report, RemovedFolderIsToldAsSuch)
     how.errorOnTerminal = true;
     how.environment = {"LC_ALL=C.UTF-8"};
     const Outcome o = dir.run(
-        how, {"/bin/sh", "-c", "mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\""});
+        how, {"/bin/sh", "-c", R"(mkdir gone && cd gone && rmdir ../gone && exec "$0" "$@")"});
     EXPECT_EQ(o.out, openError);
     EXPECT_EQ(o.status, 1);
     // A wrapper such as a shell or valgrind may say something of its own
@@ -117,12 +117,13 @@ TEST(Report, ClosedPipeEndsTheRunBySignal)
     }
     const WorkDir dir;
     std::string exam;
-    for (int i = 0; i < 100000; ++i) {
+    constexpr int records = 100000; // far more than a pipe holds
+    for (int i = 0; i < records; ++i) {
         exam += "A 1 1 1 1 1 1 1 1 1 1 1\n";
     }
     dir.writeInput(exam);
     const Outcome o = dir.run(
-        {}, {"/bin/sh", "-c", "{ \"$0\" \"$@\"; echo \"status $?\" >&2; } | head -c 1 >/dev/null"});
+        {}, {"/bin/sh", "-c", R"({ "$0" "$@"; echo "status $?" >&2; } | head -c 1 >/dev/null)"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "status 141\n");
 }
