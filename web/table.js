@@ -190,7 +190,7 @@ function record(row, width) {
   if (at > last) {
     const first = given.find((c) => !c.blank);
     return { error: { ref: first.ref, why: `a sorban „${first.shown}” után nem áll szám: a vizsgázók sorai ` +
-      'között csak vizsgázó sora (név, chipszám és tíz feladatszám) állhat' } };
+      'között csak vizsgázó sora (név, chipszám és tíz pontadat: feladatonként a szorzó és az eredmény) állhat' } };
   }
   const nameWords = words.length; // the numbers follow in the same list
   let numbers = 0;
@@ -210,7 +210,7 @@ function record(row, width) {
     const c = given[at];
     const text = c.trimmed;
     if (numbers === NUMBERS) {
-      return { error: { ref: c.ref, why: `„${c.shown}” fölösleges: a chipszám és a tíz feladatszám után ` +
+      return { error: { ref: c.ref, why: `„${c.shown}” fölösleges: a chipszám és a tíz pontadat után ` +
         'nem állhat több szám' } };
     }
     if (!c.whole) {
