@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "console.h"
+#include "textfile.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -75,11 +76,6 @@ private:
     std::string own = "Figyelem: ";
     std::vector<std::string> pieces;
 };
-
-bool isDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // What the program made of the record whose numbers the file did not give
 // in full: listed or not, the winner or not.
@@ -222,7 +218,7 @@ void stoppedAt(const Read& t, const Run& run)
         n << " részt olvasta be";
         // The word may be cut before its rest, after a number of many digits.
         decimal = taken + 1 < word.size() && (word[taken] == ',' || word[taken] == '.') &&
-                  isDecimalDigit(word[taken + 1]);
+                  textfile::isDigit(word[taken + 1]);
     } else {
         n << " nem egész szám";
     }
@@ -273,8 +269,8 @@ bool separatedByCommas(std::string_view text)
         while (next < text.size() && text[next] == ' ') {
             ++next;
         }
-        if (at > 0 && isDecimalDigit(text[at - 1]) && next < text.size() &&
-            isDecimalDigit(text[next])) {
+        if (at > 0 && textfile::isDigit(text[at - 1]) && next < text.size() &&
+            textfile::isDigit(text[next])) {
             return true;
         }
     }
@@ -388,7 +384,7 @@ void tellSplitNumber(const reader::Split& split, const Run& run)
         n << (winner ? ", és őt nevezte meg a program a legtöbb pontot elért vizsgázónak." : ".");
     }
     const bool decimal =
-        (rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && isDecimalDigit(rest[1]));
+        (rest.size() > 1 && (rest[0] == ',' || rest[0] == '.') && textfile::isDigit(rest[1]));
     if (decimal) {
         n << " Pont csak egész szám lehet: a szorzót és az eredményt egész számként írja be.";
     } else {
@@ -570,7 +566,7 @@ const char* article(std::string_view text)
         return "a";
     }
     const auto first = static_cast<unsigned char>(text[0]);
-    if (isDecimalDigit(text[0])) {
+    if (textfile::isDigit(text[0])) {
         const std::size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
         const bool vowel = first == '5' || (first == '1' && digits % 3 == 1);
         return vowel ? "az" : "a";

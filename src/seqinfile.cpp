@@ -17,6 +17,7 @@
 namespace {
 
 using reader::Ending;
+using textfile::isDigit;
 using textfile::isSpace;
 
 // The exact product of a task's two numbers, held to the 32-bit range so
@@ -185,7 +186,7 @@ void SeqInFile::takeName(bool restFirst, bool joinedLines)
             ++firstJoined.others;
         }
     }
-    if (!e.nev.empty() && (e.nev[0] == '"' || (e.nev[0] >= '0' && e.nev[0] <= '9'))) {
+    if (!e.nev.empty() && (e.nev[0] == '"' || isDigit(e.nev[0]))) {
         checkName();
     }
 }
@@ -249,7 +250,6 @@ void SeqInFile::noteSplit(std::size_t n)
     const std::string word = in.wordAround(cut);
     const std::size_t taken = in.wordBefore().size();
     const bool last = n + 1 == noNumber;
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     if (!last && !(word.size() > taken + 1 && (word[taken] == '+' || word[taken] == '-') &&
                    isDigit(word[taken + 1]))) {
         return;
@@ -341,5 +341,5 @@ const char* reader::nameOf(Ending::Kind kind)
 
 bool isNonNegativeNumber(const std::string& str)
 {
-    return std::all_of(str.begin(), str.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(str.begin(), str.end(), [](char c) { return isDigit(c); });
 }

@@ -77,15 +77,16 @@ private:
     void checkWord(const std::string& word)
     {
         const char c = word[0];
-        if ((c == '+' || c == '-' || (c >= '0' && c <= '9')) && found.numberWord.line == 0) {
+        if ((c == '+' || c == '-' || textfile::isDigit(c)) && found.numberWord.line == 0) {
             noteNumberWord(word);
         }
     }
     void checkNumber(std::size_t n)
     {
         // Called after each of a record's ten numbers, so inline.
+        // Whitespace follows almost every number, so its look comes first.
         if (x.good()) {
-            if (found.split.word.line == 0 && x.buffer().wordGoesOn()) {
+            if (x.buffer().wordGoesOn() && found.split.word.line == 0) {
                 noteSplit(n);
             }
         } else if (x.fail() && failedAt == noNumber) {

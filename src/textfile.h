@@ -21,6 +21,12 @@ constexpr bool isSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The decimal digits of the classic locale, 0 to 9: no other byte is one.
+constexpr bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // The read side of a C stream opened in text mode, through a buffer of its
 // own. The C stream tells a failed read from the end of the file, which a
 // file buffer of the standard library does not do everywhere: some report a

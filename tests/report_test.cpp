@@ -30,6 +30,15 @@ constexpr bool sanitized = true;
 constexpr bool sanitized = false;
 #endif
 
+// A run whose standard error is a UTF-8 terminal, where notices are shown.
+Command toldOnTerminal()
+{
+    Command how;
+    how.errorOnTerminal = true;
+    how.environment = {"LC_ALL=C.UTF-8"};
+    return how;
+}
+
 // The report and the status are those of input.txt whatever the arguments;
 // a person reading standard error is told that they were ignored.
 TEST(Report, ArgumentsAreIgnoredAndSaidToBe)
@@ -70,10 +79,7 @@ TEST(Report, InputThatMayNotBeReadIsToldWhy)
     if (std::ifstream(dir.path() / "input.txt")) {
         GTEST_SKIP() << "this user may read any file (root), so none is unreadable";
     }
-    Command how;
-    how.errorOnTerminal = true;
-    how.environment = {"LC_ALL=C.UTF-8"};
-    const Outcome o = dir.run(how);
+    const Outcome o = dir.run(toldOnTerminal());
     EXPECT_EQ(o.out, openError);
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err,
@@ -92,11 +98,9 @@ TEST(Report, RemovedFolderIsToldAsSuch)
         GTEST_SKIP() << "needs a POSIX shell and terminal; Windows does not remove a folder in use";
     }
     const WorkDir dir;
-    Command how;
-    how.errorOnTerminal = true;
-    how.environment = {"LC_ALL=C.UTF-8"};
-    const Outcome o = dir.run(
-        how, {"/bin/sh", "-c", R"(mkdir gone && cd gone && rmdir ../gone && exec "$0" "$@")"});
+    const Outcome o =
+        dir.run(toldOnTerminal(),
+                {"/bin/sh", "-c", R"(mkdir gone && cd gone && rmdir ../gone && exec "$0" "$@")"});
     EXPECT_EQ(o.out, openError);
     EXPECT_EQ(o.status, 1);
     // A wrapper such as a shell or valgrind may say something of its own
@@ -412,10 +416,8 @@ TEST(Notice, WrapsAtTheTerminalsWidth)
     dir.writeInput("Kov\xC3\xA1"
                    "cs Anna 72345678901 1 1 1 1 1 1 1 1 1 1\n"
                    "Nagy B\xC3\xA9la 102 1 1 1 1 1 1 1 1 1 1\n");
-    Command how;
+    Command how = toldOnTerminal();
     how.output = Output::pipe;
-    how.errorOnTerminal = true;
-    how.environment = {"LC_ALL=C.UTF-8"};
     const std::string unwrapped = dir.run(how).err;
     ASSERT_EQ(std::count(unwrapped.begin(), unwrapped.end(), '\n'), 3) << unwrapped;
     // 0: the terminal tells no width, and 80 columns are taken.
@@ -450,10 +452,7 @@ TEST(Notice, NamesAFileOfANearName)
     for (const char* const near : {"input.txt.txt", "Input.txt", "input.csv", "INPUT.TSV"}) {
         const WorkDir dir;
         std::ofstream(dir.path() / near) << "A 1 1 1 1 1 1 1 1 1 1 1\n";
-        Command how;
-        how.errorOnTerminal = true;
-        how.environment = {"LC_ALL=C.UTF-8"};
-        const Outcome o = dir.run(how);
+        const Outcome o = dir.run(toldOnTerminal());
         EXPECT_EQ(o.out, openError);
         EXPECT_EQ(o.status, 1);
         EXPECT_NE(o.err.find(std::string("Van viszont \xE2\x80\x9E") + near +
