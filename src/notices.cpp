@@ -133,7 +133,7 @@ bool causeAtTheFirstNumber(Notice& n, const Read& t, const Run& run)
         } else {
             n << " Ezt többnyire egy hatodik feladat, egy összegző oszlop vagy a név végén "
                  "álló szám (például „Nagy Béla 2”) okozza, amelyet a program chipszámnak "
-                 "vett.";
+                 "vett: törölje a fölösleges oszlopot, vagy írja a névben álló számot betűvel.";
         }
         return true;
     }
@@ -457,6 +457,8 @@ void tellBigChips(const reader::Findings& found)
         n << " Így járt további " << (found.bigChips - 1)
           << " chipszám is, ezért a jelentésben több vizsgázónál ugyanaz a chipszám áll.";
     }
+    n << " Ha a chipszámok ilyen hosszúak, írjon helyettük legfeljebb kilencjegyű azonosítót "
+         "(például a vizsgázók sorszámát).";
     n.send();
 }
 
