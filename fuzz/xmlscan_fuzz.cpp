@@ -14,7 +14,7 @@
 //   skipping: a table-cell whose value-type is float has its content
 //   passed over.
 
-#include "../web/xmlscan.h"
+#include "../web/convert/xmlscan.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -214,6 +214,7 @@ int main(int argc, char** /*argv*/)
     page::facts({tally,
                  elem.nev,
                  reader::nameOf(why.kind),
+                 reader::stoppedInRecord(why.kind),
                  why.line,
                  why.text,
                  why.textCut,

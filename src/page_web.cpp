@@ -1,6 +1,7 @@
 // The page's part: the facts of the run and every entrant go to the page
 // through hooks that the worker that runs the program sets on Module
-// before the run (web/hooks.js).
+// before the run (web/program/hooks.js).
+#include "findings.h"
 #include "page.h"
 #include "utf8.h"
 
@@ -11,12 +12,13 @@
 
 // The facts of the run, as numbers and bytes.
 extern "C" void vizsga_hand_facts(double entrants, double passed, const char* winner,
-                                  double winnerSize, const char* ending, double line,
-                                  const char* word, double wordSize, int wordCut, double joinedLine,
-                                  double winnerAt);
+                                  double winnerSize, const char* ending, int stoppedInRecord,
+                                  double line, const char* word, double wordSize, int wordCut,
+                                  double joinedLine, double winnerAt);
 // Whether the page takes the entrants; then a batch of them (see Batch).
 extern "C" int vizsga_takes_entrants();
-extern "C" void vizsga_hand_entrants(const std::int32_t* numbers, double count, const char* names,
+extern "C" void vizsga_hand_entrants(const std::int32_t* numbers, double count, double tasks,
+                                     double stride, const char* names,
                                      const std::uint32_t* nameEnds);
 
 namespace page {
@@ -25,9 +27,10 @@ namespace {
 
 // The entrants go to the page in batches, so that the page is called once
 // for many of them. Each takes numbersEach numbers: its chip number, the
-// points of the page's five tasks, its total and its flags (passedFlag,
-// cutFlag); and its name's bytes in names, ending at its nameEnds.
-constexpr std::size_t tasksShown = 5;
+// points of each task, its total and its flags (passedFlag, cutFlag); and
+// its name's bytes in names, ending at its nameEnds. The page is told the
+// count of tasks and numbers with each batch, and refuses another shape.
+constexpr std::size_t tasksShown = reader::taskCount;
 constexpr std::size_t numbersEach = tasksShown + 3;
 constexpr std::size_t batchEntrants = 4096;
 constexpr std::int32_t passedFlag = 1;
@@ -57,8 +60,12 @@ void handBatch() noexcept
     if (b.count == 0) {
         return;
     }
-    vizsga_hand_entrants(
-        b.numbers.data(), static_cast<double>(b.count), b.names.data(), b.nameEnds.data());
+    vizsga_hand_entrants(b.numbers.data(),
+                         static_cast<double>(b.count),
+                         static_cast<double>(tasksShown),
+                         static_cast<double>(numbersEach),
+                         b.names.data(),
+                         b.nameEnds.data());
     b.count = 0;
     b.used = 0;
 }
@@ -107,6 +114,7 @@ void facts(const Facts& found) noexcept
                       found.winner.data(),
                       static_cast<double>(found.winner.size()),
                       found.ending,
+                      found.stoppedInRecord ? 1 : 0,
                       static_cast<double>(found.line),
                       found.word.data(),
                       static_cast<double>(found.word.size()),

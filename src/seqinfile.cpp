@@ -339,6 +339,12 @@ const char* reader::nameOf(Ending::Kind kind)
     return names.at(static_cast<std::size_t>(kind));
 }
 
+bool reader::stoppedInRecord(Ending::Kind kind)
+{
+    return kind == Ending::Kind::notANumber || kind == Ending::Kind::outOfRange ||
+           kind == Ending::Kind::endInNumbers || kind == Ending::Kind::endInName;
+}
+
 bool isNonNegativeNumber(const std::string& str)
 {
     return std::all_of(str.begin(), str.end(), [](char c) { return isDigit(c); });

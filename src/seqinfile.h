@@ -30,6 +30,10 @@ Quoted quote(const std::string& text, std::uint64_t line, bool firstRecord);
 // The kind's name as it stands above, for those that take it as data.
 const char* nameOf(Ending::Kind kind);
 
+// Whether reading stopped inside a record: at a word or a number it could
+// not take, or at the file's end before the record was whole.
+bool stoppedInRecord(Ending::Kind kind);
+
 } // namespace reader
 
 // Enumerator over the records of one text file: first, then next until end.

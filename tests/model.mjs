@@ -77,11 +77,14 @@ class Stream {
 const allDigits = (word) => word.every(isDigit);
 
 // Every entrant of the file, in order: name (bytes), chip number, the five
-// tasks' points, total, passed; and the winner's place (from 1; 0: none),
-// the earliest of the highest totals.
+// tasks' points, total, passed; the winner's place (from 1; 0: none), the
+// earliest of the highest totals; and whether the reading stopped inside
+// a record (at a word or a number it could not take, or at the file's end
+// before a record's last number or a name's chip number).
 export function model(fileBytes) {
   const stream = new Stream(textOf(fileBytes));
   const entrants = [];
+  let stoppedInRecord = false;
   for (;;) {
     let word = stream.word();
     if (word === null) break;
@@ -90,7 +93,12 @@ export function model(fileBytes) {
       words.push(Buffer.from(word));
       word = stream.word();
     }
-    if (word === null) break; // a name with no chip number after it
+    if (word === null) { // a name with no chip number after it
+      // A byte-order mark alone is no word of a name.
+      const onlyMark = entrants.length === 0 && words.length === 1 && Buffer.from([0xEF, 0xBB, 0xBF]).equals(words[0]);
+      stoppedInRecord = words.length > 0 && !onlyMark;
+      break;
+    }
     let chip = 0;
     for (const b of word) chip = Math.min(INT_MAX, chip * 10 + (b - 0x30));
     let multiplier = 0;
@@ -101,13 +109,14 @@ export function model(fileBytes) {
       result = stream.integer() ?? result;
       points.push(clamp(multiplier * result));
     }
+    if (stream.failed) stoppedInRecord = true;
     const total = clamp(points.reduce((sum, p) => sum + p, 0));
     entrants.push({ name: Buffer.concat(words.flatMap((w, i) => (i ? [Buffer.from(' '), w] : [w]))),
       chip, points, total, passed: points.every((p) => p > 0) });
   }
   let winnerAt = 0;
   entrants.forEach((e, i) => { if (winnerAt === 0 || e.total > entrants[winnerAt - 1].total) winnerAt = i + 1; });
-  return { entrants, winnerAt };
+  return { entrants, winnerAt, stoppedInRecord };
 }
 
 // The statistics of the totals, as the page must give them: the mean, the

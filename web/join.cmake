@@ -1,6 +1,6 @@
 # Joins the page's modules into the one file that is the page:
 #   cmake -DPAGE=page.html -DOUT=vizsga.html -DVERSION=1.5.0
-#         -DPARTS=STYLE=style.css|DECODE=decode.js|...|PROGRAM=vizsga.js -P join.cmake
+#         -DPARTS=STYLE=style.css|PAGE=page.bundle.js|...|PROGRAM=vizsga.js -P join.cmake
 # Each @NAME@ of the page becomes the file of that name, in the order given
 # (the program last: it is large, and nothing in it is replaced). The parts
 # stand inside script and style elements, so no "</script" or "</style" may

@@ -29,11 +29,10 @@ import puppeteer from 'puppeteer-core';
 
 import { HEADING, WINNER, loadCases, root } from '../cases.mjs';
 import { model, statisticsOf } from '../model.mjs';
-import { webModule } from '../node/web-module.mjs';
+import * as decode from '../../web/shared/decode.js';
 import { miniBrowser, WebKitPage } from './webkit.mjs';
 
 const require = createRequire(import.meta.url);
-const decode = webModule('decode.js', 'VizsgaDecode');
 const pagePath = path.resolve(process.env.VIZSGA_PAGE || path.join(root, 'build/web/vizsga.html'));
 const nativePath = path.resolve(process.env.VIZSGA_NATIVE || path.join(root, 'build/dev/vizsga'));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_browser_'));

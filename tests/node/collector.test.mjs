@@ -5,9 +5,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { webModule } from './web-module.mjs';
+import { CHUNK, Collector, SHOWN_LINES } from '../../web/program/collector.js';
 
-const { Collector, SHOWN_LINES, CHUNK } = webModule('collector.js', 'VizsgaCollector');
 const text = (bytes) => Buffer.from(bytes).toString('latin1');
 const all = (collector) => text(Buffer.concat(collector.all().map((b) => new Uint8Array(b))));
 

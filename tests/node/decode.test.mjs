@@ -4,9 +4,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { webModule } from './web-module.mjs';
+import * as decode from '../../web/shared/decode.js';
 
-const decode = webModule('decode.js', 'VizsgaDecode');
 const bytes = (...values) => new Uint8Array(values);
 
 test('a line or a name is UTF-8 when all of it is, else windows-1250', () => {

@@ -13,11 +13,10 @@ import { after, describe, test } from 'node:test';
 
 import { loadCases, root } from '../cases.mjs';
 import { model, statisticsOf } from '../model.mjs';
-import { webModule } from './web-module.mjs';
+import { KEPT, Results } from '../../web/program/results.js';
 
 const program = process.env.VIZSGA_PROGRAM && path.resolve(process.env.VIZSGA_PROGRAM);
 const withHooks = path.join(path.dirname(fileURLToPath(import.meta.url)), 'with-hooks.cjs');
-const { Results, KEPT } = webModule('results.js', 'VizsgaResults');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_entrants_'));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 const skip = !program && 'set VIZSGA_PROGRAM to the program for node';
@@ -34,7 +33,7 @@ function handed(input) {
   fs.rmSync(dir, { recursive: true });
   return {
     facts: got.facts,
-    batches: got.batches.map((b) => ({ count: b.count, numbers: Int32Array.from(b.numbers),
+    batches: got.batches.map((b) => ({ count: b.count, tasks: b.tasks, stride: b.stride, numbers: Int32Array.from(b.numbers),
       names: new Uint8Array(Buffer.from(b.names, 'base64')), nameEnds: Uint32Array.from(b.nameEnds) })),
   };
 }
@@ -79,6 +78,7 @@ describe('every case: the entrants and the statistics that the page is handed', 
       assert.deepEqual(plain(results.rows), rowsOf(expected.entrants), 'rows');
       assert.equal(facts.entrants, expected.entrants.length, 'facts: entrants');
       assert.equal(facts.winnerAt, expected.winnerAt, 'facts: the winner\'s place');
+      assert.equal(facts.stoppedInRecord, expected.stoppedInRecord, 'facts: stopped inside a record');
       assertStatistics(results.statistics(), statisticsOf(expected.entrants), c.name);
     });
   }
@@ -117,9 +117,17 @@ describe('statistics', () => {
   // alone: the first task gets them all.
   const batchOf = (totals) => ({
     count: totals.length,
+    tasks: 5,
+    stride: 8,
     numbers: Int32Array.from(totals.flatMap((t) => [1, t, 1, 1, 1, 1, t + 4, t > 0 ? 1 : 0])),
     names: new Uint8Array(0),
     nameEnds: new Uint32Array(totals.length),
+  });
+
+  test('a batch of another shape than the page\'s is refused, not read into the wrong columns', () => {
+    const six = { ...batchOf([1]), tasks: 6, stride: 9, numbers: Int32Array.from([1, 1, 1, 1, 1, 1, 1, 10, 1]) };
+    assert.throws(() => gathered([six]), /the program hands 6 tasks in 9 numbers, the page shows 5/);
+    assert.throws(() => gathered([{ ...batchOf([1]), stride: 9 }]), /hands 5 tasks in 9 numbers/);
   });
 
   test('an even number of entrants has the mean of the two middle totals as its median', () => {

@@ -4,17 +4,19 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { webModule } from './web-module.mjs';
+import * as conversion from '../../web/shared/conversion.js';
+import { article } from '../../web/shared/hungarian.js';
+import { delimitedExam, delimitedRows, unclosedQuote } from '../../web/convert/delimited.js';
+import { cell, toExam } from '../../web/convert/table.js';
 
-const table = webModule('table.js', 'VizsgaTable');
 
 // Rows of cells, numbered from 1, with their references: a string is a
 // text cell ('' an empty one), an object a typed cell of the sheet.
 function rows(...texts) {
   return texts.map((cells, r) => ({
     number: r + 1,
-    cells: cells.map((c, i) => (typeof c === 'string' ? table.cell(i, r + 1, c)
-      : table.cell(i, r + 1, c.text ?? '', c.kind, c.shown ?? null, c.formula ?? false))),
+    cells: cells.map((c, i) => (typeof c === 'string' ? cell(i, r + 1, c)
+      : cell(i, r + 1, c.text ?? '', c.kind, c.shown ?? null, c.formula ?? false))),
   }));
 }
 const tasks = ['2', '8', '1', '9', '3', '7', '2', '6', '1', '10'];
@@ -79,11 +81,11 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       error: 'B1', why: /^az A1 cella számát \(1\) a program chipszámnak vette, .*sorszám, törölje/ },
   ];
   for (const c of cases) {
-    const got = table.toExam(c.rows);
+    const got = toExam(c.rows);
     if (c.error) {
       assert.equal(got.error?.ref, c.error, c.name);
       assert.match(got.error.why, c.why, c.name);
-      assert.match(table.errorText(got.error, 'Vizsga'), new RegExp(`^A táblázat nem alakítható át \\(„Vizsga” munkalap, ${c.error}\\): `), c.name);
+      assert.match(conversion.errorText(got.error, 'Vizsga'), new RegExp(`^A táblázat nem alakítható át \\(„Vizsga” munkalap, ${c.error}\\): `), c.name);
     } else {
       assert.equal(got.error, undefined, c.name);
       assert.equal(got.text, c.text, c.name);
@@ -96,8 +98,8 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
 });
 
 test('what the conversion did, in a line', () => {
-  const got = table.toExam(rows(['Név'], ['A', '1', '2', '', ...tasks.slice(2)], ['B', '2', ...tasks.slice(0, 5), '', ...tasks.slice(6)]));
-  assert.equal(table.describe(got), 'Táblázat: 2 sor, az 1. sor kimaradt (cím, fejléc vagy üres sor), ' +
+  const got = toExam(rows(['Név'], ['A', '1', '2', '', ...tasks.slice(2)], ['B', '2', ...tasks.slice(0, 5), '', ...tasks.slice(6)]));
+  assert.equal(conversion.describe(got), 'Táblázat: 2 sor, az 1. sor kimaradt (cím, fejléc vagy üres sor), ' +
     '2 üres cella 0-nak véve (D2, H3)');
   assert.deepEqual(got.lineRows, [2, 3]);
 });
@@ -105,7 +107,7 @@ test('what the conversion did, in a line', () => {
 test('the article fits the word', () => {
   const cases = [['A1', 'az'], ['B2', 'a'], ['F4', 'az'], ['M3', 'az'], ['K10', 'a'], ['1', 'az'], ['2', 'a'],
     ['5', 'az'], ['10', 'a'], ['1000', 'az'], ['100', 'a'], ['Eredmények', 'az'], ['Munka1', 'a'], ['Őri', 'az']];
-  assert.deepEqual(cases.map(([word]) => [word, table.article(word)]), cases);
+  assert.deepEqual(cases.map(([word]) => [word, article(word)]), cases);
 });
 
 test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180', () => {
@@ -123,7 +125,7 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
     { text: 'Kovács Anna 101 2 8\n', delimiter: null },
   ];
   for (const c of cases) {
-    const got = table.delimitedRows(c.text);
+    const got = delimitedRows(c.text);
     if (!c.delimiter) {
       assert.equal(got, null, JSON.stringify(c.text));
       continue;
@@ -132,15 +134,15 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
     assert.deepEqual(got.rows.map((r) => r.cells.map((x) => x.text)), c.fields, JSON.stringify(c.text));
   }
   // A quote that is never closed is found, on the line where it opens.
-  assert.equal(table.unclosedQuote('a;b\n"c;d\ne;f\n'), 2);
-  assert.equal(table.unclosedQuote('a;b\nc;d\n'), 0);
+  assert.equal(unclosedQuote('a;b\n"c;d\ne;f\n'), 2);
+  assert.equal(unclosedQuote('a;b\nc;d\n'), 0);
   // Read one row at a time, a delimited text gives what its rows give.
   const text = 'Név;Chip;Sz1;E1;Sz2;E2;Sz3;E3;Sz4;E4;Sz5;E5\n"Kiss, Anna";101;2;8;1;9;3;7;2;6;1;10\nNagy;102;2;8;1;9;3;7;2;6;;\n';
-  const whole = table.delimitedExam(text);
+  const whole = delimitedExam(text);
   assert.equal(whole.delimiter, ';');
-  assert.deepEqual(whole.result, table.toExam(table.delimitedRows(text).rows));
+  assert.deepEqual(whole.result, toExam(delimitedRows(text).rows));
   assert.equal(whole.result.text, `Kiss, Anna 101 ${tasks.join(' ')}\nNagy 102 2 8 1 9 3 7 2 6 0 0\n`);
-  assert.deepEqual(table.delimitedExam('a;b\n"c;d\ne;f;g\n'), { delimiter: null, unclosedAt: 2 });
+  assert.deepEqual(delimitedExam('a;b\n"c;d\ne;f;g\n'), { delimiter: null, unclosedAt: 2 });
   // A quoted field's line ends do not move the next row's number.
-  assert.deepEqual(table.delimitedRows('"a\nb";1\nc;2\n').rows.map((r) => r.cells[1].ref), ['B1', 'B3']);
+  assert.deepEqual(delimitedRows('"a\nb";1\nc;2\n').rows.map((r) => r.cells[1].ref), ['B1', 'B3']);
 });

@@ -15,7 +15,7 @@ const handed = { batches: [], facts: null };
 const base64 = (bytes) => Buffer.from(bytes).toString('base64');
 const Module = {
   onEntrants(batch) {
-    handed.batches.push({ count: batch.count, numbers: Array.from(batch.numbers),
+    handed.batches.push({ count: batch.count, tasks: batch.tasks, stride: batch.stride, numbers: Array.from(batch.numbers),
       names: base64(batch.names), nameEnds: Array.from(batch.nameEnds) });
   },
   onFacts(facts) {

@@ -11,22 +11,24 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import { root } from '../cases.mjs';
-import { webModule } from './web-module.mjs';
+import './deflate-raw.mjs';
+import { formatKind } from '../../web/convert/cells.js';
+import { inflaterLink, serveInflation } from '../../web/convert/inflate.js';
+import { ExamBuilder } from '../../web/convert/table.js';
+import * as workbook from '../../web/convert/workbook.js';
+import { Reader, names as attributeNames, useScanner } from '../../web/convert/xml.js';
+import * as conversion from '../../web/shared/conversion.js';
 
 // The XML reader's scanner as the web build made it (VIZSGA_XMLSCAN), which
-// the page holds as base64.
-const scanner = process.env.VIZSGA_XMLSCAN || path.join(root, 'build/web/xmlscan.wasm');
-globalThis.VizsgaXmlScanCode = fs.readFileSync(scanner).toString('base64');
-const table = webModule('table.js', 'VizsgaTable');
-const xmlReader = webModule('xml.js', 'VizsgaXml');
-const workbook = webModule('workbook.js', 'VizsgaWorkbook');
+// the converting worker's bundle holds.
+useScanner(fs.readFileSync(process.env.VIZSGA_XMLSCAN || path.join(root, 'build/web/xmlscan.wasm')));
 const fixtures = path.join(root, 'tests/browser/fixtures');
 const read = (name) => new Uint8Array(fs.readFileSync(path.join(fixtures, name)));
 
 async function convert(name, wanted = null) {
   const progress = { inflated: 0 };
   const book = await workbook.open(read(name), progress);
-  const builder = new table.ExamBuilder();
+  const builder = new ExamBuilder();
   const found = await book.read(wanted, (row) => builder.add(row));
   return { ...found, result: builder.finish(), progress };
 }
@@ -66,7 +68,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     assert.equal(made.status, 0, String(made.stderr));
     const convertIn = async (name) => {
       const book = await workbook.open(new Uint8Array(fs.readFileSync(path.join(dir, name))));
-      const builder = new table.ExamBuilder();
+      const builder = new ExamBuilder();
       await book.read(null, (row) => builder.add(row));
       return builder.finish();
     };
@@ -76,7 +78,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     for (const name of ['hidden.xlsx', 'hidden.ods']) {
       const hidden = await convertIn(name);
       assert.equal(hidden.text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'), name);
-      assert.match(table.describe(hidden), /, 1 rejtett sor is beolvasva \(2\.\), mert a munkalapon adat áll benne$/, name);
+      assert.match(conversion.describe(hidden), /, 1 rejtett sor is beolvasva \(2\.\), mert a munkalapon adat áll benne$/, name);
     }
     await assert.rejects(convertIn('bad-string.xlsx'), /^Error: az A2 cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs benne/);
     // A number cell with a blank value or none was once read as 0.
@@ -99,12 +101,12 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
   const open = (bytes) => {
     const traffic = { batches: 0, more: 0, ahead: 0, cancels: 0 };
     let link = null;
-    const inflater = workbook.serveInflation((m, moved) => {
+    const inflater = serveInflation((m, moved) => {
       if (m.batch) traffic.ahead = Math.max(traffic.ahead, ++traffic.batches - traffic.more);
       const copy = structuredClone(m, { transfer: moved });
       setTimeout(() => link.take(copy), 2);
     });
-    link = workbook.inflaterLink((m, moved) => {
+    link = inflaterLink((m, moved) => {
       if (m.more) traffic.more++;
       if (m.cancel) traffic.cancels++;
       const copy = structuredClone(m, { transfer: moved });
@@ -115,7 +117,7 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
   // The exam's text, or why there is none.
   const outcome = async (book) => {
     try {
-      const builder = new table.ExamBuilder();
+      const builder = new ExamBuilder();
       await (await book).read(null, (row) => builder.add(row));
       return builder.finish();
     } catch (e) {
@@ -173,7 +175,6 @@ test('the sheet that the workbook opens on, and the others that hold cells', asy
 });
 
 test('the XML reader gives the same events however the text is cut', () => {
-  const { Reader } = xmlReader;
   // Aa and aA share a slot of the reader's table: each is still told from
   // the other.
   const xml = '<?xml version="1.0"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM "http://127.0.0.1:9/e">]><!-- a > b -->' +
@@ -183,8 +184,8 @@ test('the XML reader gives the same events however the text is cut', () => {
   const names = ['sheet', 'row', 'c', 'v', 'is', 't', 'Aa', 'aA'];
   // An attribute read by a converter gets its bytes, its entities decoded.
   const asRead = ['n', (b, from, to) => `[${new TextDecoder().decode(b.subarray(from, to))}]`];
-  const wanted = xmlReader.names('r', 'a', asRead);
-  xmlReader.names('b');
+  const wanted = attributeNames('r', 'a', asRead);
+  attributeNames('b');
   const events = (pieces) => {
     const got = [];
     const opens = {};
@@ -248,8 +249,7 @@ test('the XML reader gives the same events however the text is cut', () => {
 });
 
 test('the XML reader passes over the content of an element whose attribute says it is not wanted', () => {
-  const { Reader } = xmlReader;
-  xmlReader.names('t');
+  attributeNames('t');
   const events = (pieces) => {
     const got = [];
     const handler = {
@@ -287,5 +287,5 @@ test('number formats: dates, times and percentages are told from numbers', () =>
     [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],
     [165, '[$-40E]mmmm d\\.', 'date'], [166, 'h:mm', 'time'], [167, '0.0%', 'percentage'],
     [168, '"Nap"0', 'number'], [169, '#,##0" db"', 'number'], [170, '[Red]0', 'number'], [171, 'General', 'number']];
-  assert.deepEqual(cases.map(([id, code]) => [id, code, workbook.formatKind(id, code)]), cases);
+  assert.deepEqual(cases.map(([id, code]) => [id, code, formatKind(id, code)]), cases);
 });

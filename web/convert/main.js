@@ -14,13 +14,25 @@
 // The worker reads the rows one at a time into the exam's text, reports
 // how far it got, and sends back the text, what was done, and a
 // workbook's sheets. Every failure ends as a reason in Hungarian.
-'use strict';
+import { reason } from '../shared/broken.js';
+import * as decode from '../shared/decode.js';
+import { delimitedExam, delimiterOf } from './delimited.js';
+import { inflaterLink, serveInflation } from './inflate.js';
+import { ExamBuilder } from './table.js';
+import { open } from './workbook.js';
+import { useScanner } from './xml.js';
+// The XML scanner's WebAssembly, which the build puts here in base64:
+// decoded as every engine can, with atob.
+import scannerBase64 from 'xmlscan.wasm';
+
+useScanner(Uint8Array.from(atob(scannerBase64), (c) => c.charCodeAt(0)));
+
 let inflater = null; // as an inflater: where its messages go
 let link = null; // as a workbook's reader: its link to the inflater
 onmessage = async (event) => {
   const job = event.data;
   if (job.inflate) {
-    inflater = inflater || VizsgaWorkbook.serveInflation((m, moved) => postMessage({ inflated: m }, moved));
+    inflater = inflater || serveInflation((m, moved) => postMessage({ inflated: m }, moved));
     inflater(job.inflate);
     return;
   }
@@ -43,11 +55,11 @@ onmessage = async (event) => {
   };
   try {
     if (job.check) {
-      postMessage({ done: true, splits: VizsgaTable.delimiterOf(VizsgaDecode.text(new Uint8Array(job.bytes))) !== null });
+      postMessage({ done: true, splits: delimiterOf(decode.text(new Uint8Array(job.bytes))) !== null });
       return;
     }
     if (job.delimited) {
-      const got = VizsgaTable.delimitedExam(VizsgaDecode.text(new Uint8Array(job.bytes)), onRow);
+      const got = delimitedExam(decode.text(new Uint8Array(job.bytes)), onRow);
       if (got.delimiter === null) {
         postMessage({ done: true, unclosedAt: got.unclosedAt });
         return;
@@ -55,16 +67,16 @@ onmessage = async (event) => {
       send({ done: true, delimiter: got.delimiter }, got.result);
       return;
     }
-    if (job.inflater) link = VizsgaWorkbook.inflaterLink((m, moved) => postMessage({ inflate: m }, moved));
-    const book = await VizsgaWorkbook.open(new Uint8Array(job.bytes), progress, link);
-    const builder = new VizsgaTable.ExamBuilder();
+    if (job.inflater) link = inflaterLink((m, moved) => postMessage({ inflate: m }, moved));
+    const book = await open(new Uint8Array(job.bytes), progress, link);
+    const builder = new ExamBuilder();
     const found = await book.read(job.sheet, (row) => {
       onRow();
       return builder.add(row);
     });
     send({ done: true, ...found }, builder.finish());
   } catch (e) {
-    postMessage({ failed: VizsgaWorkbook.reason(e) });
+    postMessage({ failed: reason(e) });
   }
 };
 

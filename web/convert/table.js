@@ -10,42 +10,10 @@
 // the file does not hold); its text as the exam takes it (a whole number
 // in digits); how the sheet shows it in Hungarian (7,5; 2025. 09. 05.);
 // and whether a formula gave it.
-'use strict';
-const VizsgaTable = (() => {
+import { INT_MAX, INT_MIN, NUMBERS } from '../shared/exam.js';
+import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
 
 const DIGITS = /^[0-9]+$/;
-const INT_MAX = 2147483647n;
-const INT_MIN = -2147483648n;
-// The chip number and the multiplier and result of each of five tasks.
-const NUMBERS = 11;
-
-function columnName(index) {
-  let name = '';
-  for (let n = index + 1; n > 0; n = Math.floor((n - 1) / 26)) {
-    name = String.fromCharCode(65 + ((n - 1) % 26)) + name;
-  }
-  return name;
-}
-
-// "az" before a word that begins with a vowel when read aloud, else "a":
-// a cell's reference by its letter's name (az F4, a B2), a number as it is
-// read (az 5., az 1., a 2., a 10.), any other word by its first letter.
-function article(word) {
-  const text = String(word).trim().replace(/^[„"'(]+/, '');
-  if (/^[0-9]/.test(text)) {
-    const digits = text.match(/^[0-9]+/)[0];
-    return text[0] === '5' || (text[0] === '1' && digits.length % 3 === 1) ? 'az' : 'a';
-  }
-  if (/^[A-Z]+[0-9]+$/.test(text)) return /^[AEFILMNORSUXY]/.test(text) ? 'az' : 'a';
-  return /^[aáeéiíoóöőuúüű]/i.test(text) ? 'az' : 'a';
-}
-// The same, with a capital.
-const Article = (word) => (article(word) === 'az' ? 'Az' : 'A');
-
-// A number as the sheet shows it in Hungarian: a decimal comma.
-function hungarianNumber(value) {
-  return String(value).replace('.', ',');
-}
 
 // A cell. Its reference and how it is shown are made only when a message
 // or the summary names it: most cells of a long sheet are never named.
@@ -92,7 +60,7 @@ class Cell {
   }
 }
 
-function cell(column, row, text, kind = undefined, shown = null, formula = false) {
+export function cell(column, row, text, kind = undefined, shown = null, formula = false) {
   return new Cell(column, row, text, kind, shown, formula);
 }
 
@@ -231,9 +199,9 @@ function record(row, width) {
     if (text.length > 10 || (text.length === 10 && DIGITS.test(text))) {
       if (text.length <= 15) {
         const value = Number(text);
-        beyond = value > 2147483647 || value < -2147483648;
+        beyond = value > INT_MAX || value < INT_MIN;
       } else {
-        beyond = BigInt(text) > INT_MAX || BigInt(text) < INT_MIN;
+        beyond = BigInt(text) > BigInt(INT_MAX) || BigInt(text) < BigInt(INT_MIN);
       }
     }
     if (beyond) {
@@ -278,7 +246,7 @@ const DEFERRED_LIMIT = 100000;
 // is a record, the first one too. Empty cells count as 0 up to the width
 // of the whole table, which is known only at the end: a row that is short
 // of numbers waits for it.
-class ExamBuilder {
+export class ExamBuilder {
   constructor() {
     this.lines = [];
     this.lineRows = [];
@@ -369,7 +337,7 @@ class ExamBuilder {
 }
 
 // The exam text of all the rows at once.
-function toExam(rows) {
+export function toExam(rows) {
   const builder = new ExamBuilder();
   for (const row of rows) {
     if (!builder.add(row)) break;
@@ -377,190 +345,3 @@ function toExam(rows) {
   return builder.finish();
 }
 
-// Row numbers as ranges: 1–3, 7.
-function ranges(numbers) {
-  const parts = [];
-  for (let i = 0; i < numbers.length; i++) {
-    let j = i;
-    while (j + 1 < numbers.length && numbers[j + 1] === numbers[j] + 1) j++;
-    parts.push(i === j ? `${numbers[i]}.` : `${numbers[i]}–${numbers[j]}.`);
-    i = j;
-  }
-  return parts.join(', ');
-}
-
-// What the conversion did, in a line; sheet: the sheet's name, if any.
-function describe(result, sheet = null) {
-  const parts = [(sheet === null ? 'Táblázat' : `„${sheet}” munkalap`) + `: ${result.count} sor`];
-  if (result.skipped.length) {
-    const rowsText = ranges(result.skipped);
-    parts.push(`${article(rowsText)} ${rowsText} sor kimaradt (cím, fejléc vagy üres sor)`);
-  }
-  if (result.zeroCount) {
-    const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
-    parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
-  }
-  if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
-  if (result.hiddenCount) {
-    const shown = result.hidden.map((n) => `${n}.`).join(', ') + (result.hiddenCount > result.hidden.length ? ', …' : '');
-    parts.push(`${result.hiddenCount} rejtett sor is beolvasva (${shown}), mert a munkalapon adat áll benne`);
-  }
-  return parts.join(', ');
-}
-
-function errorText(error, sheet = null) {
-  const place = sheet === null ? error.ref : `„${sheet}” munkalap, ${error.ref}`;
-  return `A táblázat nem alakítható át (${place}): ${error.why}. ` +
-    'A program így nem futott le; javítsa a táblázatot, és válassza ki újra a fájlt.';
-}
-
-// Delimited text.
-
-// The rows of a delimited text, one at a time, as RFC 4180 quotes them:
-// onRow({ number, fields }) for each, with the line where the row starts,
-// until it returns false. The line where a quote opens that is never
-// closed (it holds the rest of the text in one field), or 0.
-function eachDelimitedRow(text, delimiter, onRow) {
-  const n = text.length;
-  const quote = 0x22;
-  let line = 1;
-  let at = 0;
-  let lastRow = 0;
-  while (at < n) {
-    const number = line;
-    // Most lines hold no quote: they split as they stand.
-    let end = at;
-    let c = 0;
-    for (; end < n; end++) {
-      c = text.charCodeAt(end);
-      if (c === 0x0A || c === 0x0D || c === quote) break;
-    }
-    let fields;
-    if (c !== quote || end === n) {
-      fields = text.slice(at, end).split(delimiter);
-      at = end < n && c === 0x0D && text.charCodeAt(end + 1) === 0x0A ? end + 2 : end + 1;
-      line++;
-    } else {
-      // A line with a quote, read a character at a time: a quoted field may
-      // hold delimiters, doubled quotes and line ends.
-      fields = [];
-      let field = '';
-      let quoted = false;
-      let i = at;
-      let ended = false;
-      for (; i < n && !ended; i++) {
-        const ch = text[i];
-        if (quoted) {
-          if (ch === '"' && text[i + 1] === '"') {
-            field += '"';
-            i++;
-          } else if (ch === '"') {
-            quoted = false;
-          } else {
-            if (ch === '\n') line++;
-            field += ch;
-          }
-        } else if (ch === '"' && field === '') {
-          quoted = true;
-        } else if (ch === delimiter) {
-          fields.push(field);
-          field = '';
-        } else if (ch === '\n' || ch === '\r') {
-          if (ch === '\r' && text[i + 1] === '\n') i++;
-          ended = true;
-          line++;
-        } else {
-          field += ch;
-        }
-      }
-      at = i;
-      if (!ended && field === '' && fields.length === 0) {
-        return quoted ? Math.max(lastRow, 1) : 0;
-      }
-      fields.push(field);
-      if (quoted) {
-        onRow({ number, fields });
-        return number;
-      }
-    }
-    lastRow = number;
-    if (onRow({ number, fields }) === false) return 0;
-  }
-  return 0;
-}
-
-const DELIMITERS = ['\t', ';', ','];
-const blankField = (f) => f.trim() === '';
-// A delimited row as a table's row: its fields as text cells.
-const asCells = (row) => ({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
-
-// The rows of the text that split on the delimiter, each row that is not
-// empty to onRow, as long as every such row has the same number of fields,
-// at least two: whether they all did.
-function splitsEvenly(text, delimiter, onRow) {
-  let count = -1;
-  let even = true;
-  eachDelimitedRow(text, delimiter, (row) => {
-    if (row.fields.every(blankField)) return true;
-    if (count < 0) count = row.fields.length;
-    if (count < 2 || row.fields.length !== count) {
-      even = false;
-      return false;
-    }
-    if (onRow) onRow(row);
-    return true;
-  });
-  return even && count >= 2;
-}
-
-// The delimiter on which the text's lines split consistently (tabs,
-// semicolons or commas, the first that does): every line that is not
-// empty has the same number of fields, at least two. Null when none does.
-function delimiterOf(text) {
-  return DELIMITERS.find((delimiter) => splitsEvenly(text, delimiter, null)) || null;
-}
-
-// The exam of a delimited text, its rows read as a table's rows one at a
-// time (onRow is told of each): { delimiter, result }; when its lines split
-// on no delimiter, { delimiter: null, unclosedAt }, the line where a quote
-// opens that is never closed, or 0.
-function delimitedExam(text, onRow = null) {
-  for (const delimiter of DELIMITERS) {
-    const builder = new ExamBuilder();
-    let building = true;
-    const even = splitsEvenly(text, delimiter, (row) => {
-      if (onRow) onRow(row);
-      if (building) {
-        building = builder.add(asCells(row));
-      }
-    });
-    if (even) return { delimiter, result: builder.finish() };
-  }
-  return { delimiter: null, unclosedAt: unclosedQuote(text) };
-}
-
-// The rows of the text as cells when its lines split consistently, with
-// the delimiter; null when they do not.
-function delimitedRows(text) {
-  const delimiter = delimiterOf(text);
-  if (delimiter === null) return null;
-  const rows = [];
-  splitsEvenly(text, delimiter, (row) => rows.push(asCells(row)));
-  return { delimiter, rows };
-}
-
-// The line where a quote opens that is never closed, with any delimiter; 0
-// when there is none.
-function unclosedQuote(text) {
-  for (const delimiter of DELIMITERS) {
-    const at = eachDelimitedRow(text, delimiter, () => true);
-    if (at) return at;
-  }
-  return 0;
-}
-
-return {
-  columnName, article, Article, hungarianNumber, cell, ExamBuilder, toExam, describe, errorText,
-  delimiterOf, delimitedRows, delimitedExam, unclosedQuote,
-};
-})();

@@ -12,13 +12,10 @@
 // character references are decoded: no other entity is expanded, and
 // nothing is ever fetched. Comments, processing instructions and the
 // document type are skipped.
-'use strict';
-const VizsgaXml = (() => {
-
 const ENTITY = /&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot|apos);/g;
 const NAMED = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" };
 
-function decode(text) {
+export function decode(text) {
   if (!text.includes('&')) return text;
   return text.replace(ENTITY, (_, name) => {
     if (name[0] !== '#') return NAMED[name];
@@ -47,7 +44,7 @@ const ONE = Array.from({ length: 128 }, (_, c) => String.fromCharCode(c));
 // The text of bytes from..to, its entities decoded. A short one in ASCII
 // is made without the decoder, whose every call costs more than such a
 // text.
-function valueOf(b, from, to) {
+export function textOf(b, from, to) {
   if (to - from === 1) {
     const c = b[from];
     if (c < 0x80 && c !== AMP) return ONE[c];
@@ -104,9 +101,9 @@ class Tag {
         const to = events[e + 3];
         const convert = converts[k];
         if (convert === null) {
-          values[k] = valueOf(b, from, to);
+          values[k] = textOf(b, from, to);
         } else if (events[e] === ATTRIBUTE_ENTITIES) {
-          const decoded = encoder.encode(valueOf(b, from, to));
+          const decoded = encoder.encode(textOf(b, from, to));
           values[k] = convert(decoded, 0, decoded.length);
         } else {
           values[k] = convert(b, from, to);
@@ -137,7 +134,7 @@ let dispatching = false;
 // may come as [name, convert]: its value is then convert(b, from, to) of
 // the value's bytes (its entities decoded), made without a string, as a
 // reference that is read for its column is.
-function names(...list) {
+export function names(...list) {
   const ids = list.map((item) => {
     const name = Array.isArray(item) ? item[0] : item;
     if (!attributeIds.has(name)) {
@@ -169,10 +166,16 @@ const PART = 4 * 1024 * 1024;
 // first needed, in a worker: a page's own thread may not compile a module
 // at once.
 let scanner = null;
+let scannerCode = null;
+// The scanner's WebAssembly, as the worker's entry holds it: given once,
+// before the first reading.
+export function useScanner(code) {
+  scannerCode = code;
+}
 function theScanner() {
   if (scanner === null) {
-    const code = Uint8Array.from(atob(VizsgaXmlScanCode), (c) => c.charCodeAt(0));
-    scanner = new WebAssembly.Instance(new WebAssembly.Module(code), {}).exports;
+    if (scannerCode === null) throw new Error('the XML scanner was not given');
+    scanner = new WebAssembly.Instance(new WebAssembly.Module(scannerCode), {}).exports;
     scanner._initialize();
   }
   return scanner;
@@ -218,7 +221,7 @@ function room(s, n) {
 
 // The zip's CRC-32 of bytes, carried on from crc, reckoned by the scanner,
 // which a script in some engines takes several times as long for.
-function crc32(crc, bytes) {
+export function scannerCrc32(crc, bytes) {
   const s = theScanner();
   let c = crc;
   for (let from = 0; from < bytes.length; from += PART) {
@@ -229,7 +232,7 @@ function crc32(crc, bytes) {
   return c;
 }
 
-class Reader {
+export class Reader {
   // handler: { opens, closes, text, collecting, skip }; fail makes the
   // error for XML that is not well formed. With skip ({ elements,
   // attribute, values }), the content of those elements whose attribute
@@ -314,7 +317,7 @@ class Reader {
     for (let k = 0; k < end; k += 4) {
       const kind = events[k];
       if (kind === TEXT) {
-        if (handler.collecting) handler.text(valueOf(b, events[k + 2], events[k + 3]));
+        if (handler.collecting) handler.text(textOf(b, events[k + 2], events[k + 3]));
         continue;
       }
       if (kind === CDATA) {
@@ -344,5 +347,3 @@ class Reader {
   }
 }
 
-return { Reader, names, decode, crc32, textOf: valueOf };
-})();

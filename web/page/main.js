@@ -1,11 +1,17 @@
 // The page: a chosen file goes to the program in a worker, and what comes
 // back (the report's bytes, the facts of the run, the notices) is shown.
-// A spreadsheet is converted into the exam's text first (table.js).
-'use strict';
-const VizsgaPage = (() => {
+// A spreadsheet is converted into the exam's text first, in a worker of
+// its own (convert/). This is the entry of the page's own thread.
+import { reason } from '../shared/broken.js';
+import { describe, errorText } from '../shared/conversion.js';
+import * as decode from '../shared/decode.js';
+import { Article, article } from '../shared/hungarian.js';
+import { isOldOffice, isZip } from '../shared/sniff.js';
+import * as exported from './export.js';
+import * as resultsView from './results-view.js';
+import { element } from './results-view.js';
 
 const $ = (id) => document.getElementById(id);
-const { element } = VizsgaResultsView;
 const view = {
   fileInput: $('file'),
   drop: $('drop'),
@@ -28,15 +34,10 @@ const view = {
   sheetLine: $('sheet-line'),
 };
 
-// The worker's script: its glue, then the program.
-const workerUrl = URL.createObjectURL(new Blob(
-  [$('worker-glue').textContent, '\n', $('program').textContent], { type: 'text/javascript' }));
-// The script of the worker that converts tables.
-const convertUrl = URL.createObjectURL(new Blob([$('convert-glue').textContent], { type: 'text/javascript' }));
-
-// Kinds of ending after which the file may be a table that was not split
-// on whitespace: the program stopped at a word, or found no chip number.
-const TABLE_LIKE_ENDINGS = new Set(['notANumber', 'outOfRange', 'endInNumbers', 'endInName']);
+// The script of the worker that runs the program, and of the worker that
+// converts tables.
+const workerUrl = URL.createObjectURL(new Blob([$('program-worker').textContent], { type: 'text/javascript' }));
+const convertUrl = URL.createObjectURL(new Blob([$('convert-worker').textContent], { type: 'text/javascript' }));
 
 const state = {
   worker: null,       // the run in progress, if any
@@ -126,10 +127,10 @@ function unreadableText(file, error) {
   const tooLarge = (error && error.name === 'RangeError') ||
     (file.size >= 1e9 && !(error && error.name === 'NotFoundError'));
   if (!tooLarge) {
-    return VizsgaTable.Article(file.name) + ' „' + file.name + '” fájl nem olvasható: talán törölték, áthelyezték vagy ' +
+    return Article(file.name) + ' „' + file.name + '” fájl nem olvasható: talán törölték, áthelyezték vagy ' +
       'megváltozott, mióta kiválasztotta.';
   }
-  return VizsgaTable.Article(file.name) + ' „' + file.name + '” fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
+  return Article(file.name) + ' „' + file.name + '” fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
     'a böngésző a memóriájában beolvassa. Nyissa meg az oldalt Chromiumban vagy Firefoxban, ' +
     'amelyek bármekkora fájlt beolvasnak, vagy futtassa a parancssori programot.';
 }
@@ -137,7 +138,7 @@ function unreadableText(file, error) {
 function start(file) {
   stopRun();
   view.result.hidden = true;
-  VizsgaResultsView.show(null, null);
+  resultsView.show(null, null);
   setStatus('Kiértékelés folyamatban: „' + file.name + '”…');
   view.progress.max = Math.max(file.size, 1);
   view.progress.value = 0;
@@ -181,11 +182,11 @@ function start(file) {
 }
 
 // Whether a run's file may be a table that the program read wrongly: it
-// stopped where a table would, or joined the words of more than one line
-// into a name, as a header row gives.
+// stopped inside a record, where a table that was not split on whitespace
+// stops it, or joined the words of more than one line into a name, as a
+// header row gives.
 function mayBeATable(facts, notices) {
-  return notices.length > 0 && facts !== null &&
-    (TABLE_LIKE_ENDINGS.has(facts.ending) || facts.joinedLine > 0);
+  return notices.length > 0 && facts !== null && (facts.stoppedInRecord || facts.joinedLine > 0);
 }
 
 // A finished run: the report, its download, the notices, the summary and
@@ -193,7 +194,7 @@ function mayBeATable(facts, notices) {
 function show(file, m, started) {
   const shownText = showReport(m);
   offerDownload(file, m.report, started);
-  const notices = m.notices.map((bytes) => VizsgaDecode.message(bytes));
+  const notices = m.notices.map((bytes) => decode.message(bytes));
   showNotices(notices, file, m.facts);
   view.asTableLine.hidden = true;
   view.asTableNote.textContent = '';
@@ -204,11 +205,11 @@ function show(file, m, started) {
   view.result.hidden = false;
   // The results table and its downloads each in a task of its own, after
   // the report: the page's thread is never held long at once.
-  VizsgaResultsView.show(null, null);
+  resultsView.show(null, null);
   const shown = state.shown = {};
   setTimeout(() => {
     if (state.shown !== shown) return; // a newer run's
-    VizsgaResultsView.show(m.results, m.facts);
+    resultsView.show(m.results, m.facts);
     setTimeout(() => {
       if (state.shown !== shown) return;
       offerSheets(file);
@@ -227,7 +228,7 @@ function show(file, m, started) {
   } else {
     // The message is on standard error, or, if the file could not be
     // opened, the whole of standard output.
-    const errors = VizsgaDecode.message(m.messages).split('\n').filter((line) => line.trim() !== '');
+    const errors = decode.message(m.messages).split('\n').filter((line) => line.trim() !== '');
     const message = (errors.length ? errors.join(' ') : shownText).trim();
     setError('A futás hibával ért véget (kilépési állapot: ' + m.status + '): ' + message);
   }
@@ -243,7 +244,7 @@ function showReport(m) {
   // line around it. A listing line is the name, a space and the number.
   const pieces = [];
   lines.forEach((bytes, i) => {
-    const line = VizsgaDecode.line(bytes);
+    const line = decode.line(bytes);
     const space = line.lastIndexOf(' ');
     if (i === 0 || space < 0) pieces.push(line + '\n');
     else pieces.push(element('bdi', {}, line.slice(0, space)), line.slice(space) + '\n');
@@ -256,8 +257,8 @@ function showReport(m) {
   } else {
     view.more.hidden = true;
   }
-  const last = VizsgaDecode.line(m.last);
-  const winner = m.facts ? VizsgaDecode.line(m.facts.winner) : '';
+  const last = decode.line(m.last);
+  const winner = m.facts ? decode.line(m.facts.winner) : '';
   if (winner && last.endsWith(winner)) {
     pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, winner));
   } else {
@@ -282,7 +283,7 @@ function offerDownload(file, report, started) {
 function offerSheets(file) {
   state.sheets.urls.forEach((url) => URL.revokeObjectURL(url));
   const base = 'eredmenyek-' + file.name.replace(/\.[^.]*$/, '');
-  state.sheets = { rows: VizsgaResultsView.rows(), csvBlob: null, xlsxBlob: null, urls: [] };
+  state.sheets = { rows: resultsView.rows(), csvBlob: null, xlsxBlob: null, urls: [] };
   $('results-csv').download = base + '.csv';
   $('results-xlsx').download = base + '.xlsx';
   // Made when first asked for: a sheet of 10,000 rows takes a while, and
@@ -294,12 +295,12 @@ function offerSheets(file) {
 // The results sheet as CSV, and as a workbook (a promise), made once.
 function csvSheet() {
   const sheets = state.sheets;
-  if (!sheets.csvBlob && sheets.rows) sheets.csvBlob = VizsgaExport.csv(sheets.rows);
+  if (!sheets.csvBlob && sheets.rows) sheets.csvBlob = exported.csv(sheets.rows);
   return sheets.csvBlob;
 }
 function xlsxSheet() {
   const sheets = state.sheets;
-  if (!sheets.xlsxBlob && sheets.rows) sheets.xlsxBlob = VizsgaExport.xlsx(sheets.rows);
+  if (!sheets.xlsxBlob && sheets.rows) sheets.xlsxBlob = exported.xlsx(sheets.rows);
   return sheets.xlsxBlob;
 }
 
@@ -341,12 +342,12 @@ function showNotices(texts, file, facts) {
     const made = state.fromTable.get(file);
     if (made) {
       const name = made.sheet === null ? made.file.name : made.sheet;
-      where.append(`Az input.txt itt ${VizsgaTable.article(name)} „`, element('bdi', {}, name),
+      where.append(`Az input.txt itt ${article(name)} „`, element('bdi', {}, name),
         made.sheet === null ? '” fájlból készült szöveg.' : '” munkalapból készült szöveg.');
       const line = facts && facts.line ? facts.line : facts && facts.joinedLine ? facts.joinedLine : 0;
       if (line > 0 && line <= made.lineRows.length) {
         const row = made.lineRows[line - 1];
-        where.append(` ${VizsgaTable.Article(line)} ${formatNumber(line)}. sora a táblázat ${formatNumber(row)}. sora.`);
+        where.append(` ${Article(line)} ${formatNumber(line)}. sora a táblázat ${formatNumber(row)}. sora.`);
       }
     } else if (file.name !== 'input.txt') {
       where.append('Az input.txt itt a kiválasztott fájl: „', element('bdi', {}, file.name), '”.');
@@ -364,7 +365,7 @@ function showSummary(facts) {
     view.summary.textContent = said;
     return;
   }
-  const winner = VizsgaDecode.line(facts.winner);
+  const winner = decode.line(facts.winner);
   view.summary.replaceChildren(formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
     formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ', winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
 }
@@ -373,7 +374,7 @@ function showSummary(facts) {
 function summaryText(facts) {
   if (!facts) return '';
   if (facts.entrants === 0) return 'A fájlban nincs vizsgázó.';
-  const winner = VizsgaDecode.line(facts.winner);
+  const winner = decode.line(facts.winner);
   return formatNumber(facts.entrants) + ' vizsgázó, ebből ' + formatNumber(facts.passed) +
     ' sikeres. Legtöbb pont: ' + (winner || '(név nélkül)') + '.';
 }
@@ -398,10 +399,10 @@ async function choose(file) {
   } catch (e) {
     // Unreadable here: the run says so.
   }
-  const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
-  if (VizsgaWorkbook.isZip(head)) {
+  const named = `${Article(file.name)} „${file.name}”`;
+  if (isZip(head)) {
     await convertSpreadsheet(file);
-  } else if (VizsgaWorkbook.isOldOffice(head)) {
+  } else if (isOldOffice(head)) {
     view.result.hidden = true;
     setError(/\.xls$/i.test(file.name)
       ? `${named} régi Excel-formátumú munkafüzet (.xls), amelyet az oldal nem olvas: nyissa meg a ` +
@@ -423,7 +424,7 @@ async function choose(file) {
 // its lines are no table.
 async function convertDelimited(file) {
   view.result.hidden = true;
-  const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
+  const named = `${Article(file.name)} „${file.name}”`;
   if (file.size > TABLE_LIMIT) {
     stopRun();
     setError(`${named} fájl nem olvasható táblázatként: túl nagy (${formatSize(file.size)}; az oldal ` +
@@ -438,7 +439,7 @@ async function convertDelimited(file) {
     }
     setError(`${named} sorai nem bomlanak egyenletesen cellákra (tabulátorral, pontosvesszővel vagy ` +
       'vesszővel), így az oldal nem olvassa táblázatként' +
-      (m.unclosedAt ? `: ${VizsgaTable.article(m.unclosedAt)} ${formatNumber(m.unclosedAt)}. sorban ` +
+      (m.unclosedAt ? `: ${article(m.unclosedAt)} ${formatNumber(m.unclosedAt)}. sorban ` +
         'kezdődő idézőjel sehol sincs lezárva.' : '; mentse el újra a táblázatkezelőből.'));
   });
 }
@@ -457,7 +458,7 @@ async function convertInWorker(file, job, what, done) {
   view.result.hidden = true;
   view.table.hidden = true;
   setStatus('Táblázat beolvasása: „' + file.name + '”…');
-  const named = `${VizsgaTable.Article(file.name)} „${file.name}”`;
+  const named = `${Article(file.name)} „${file.name}”`;
   let bytes;
   try {
     bytes = await file.arrayBuffer();
@@ -493,7 +494,7 @@ async function convertInWorker(file, job, what, done) {
   };
   current.onerror = (event) => {
     event.preventDefault();
-    if (state.worker === current) failRun(`${named} ${what} nem olvasható: ${VizsgaWorkbook.reason(null)}.`);
+    if (state.worker === current) failRun(`${named} ${what} nem olvasható: ${reason(null)}.`);
   };
   if (inflater) {
     inflater.onmessage = (event) => {
@@ -523,7 +524,7 @@ function converted(file, m) {
   const sheet = m.sheets[m.chosen];
   if (!sheet.full) {
     view.table.hidden = true;
-    setError(`${VizsgaTable.Article(sheet.name)} „${sheet.name}” munkalap üres` +
+    setError(`${Article(sheet.name)} „${sheet.name}” munkalap üres` +
       (view.sheetLine.hidden ? '.' : ': válassza ki a vizsga munkalapját.'));
     return;
   }
@@ -550,18 +551,18 @@ function offerSheetChoice(sheets, chosen, active) {
 // no record stops it with its cell, and a table with no record is said to
 // hold none, without a run.
 function showConversion(file, got, sheet) {
-  const place = sheet === null ? `${VizsgaTable.Article(file.name)} „${file.name}” fájlban`
-    : `${VizsgaTable.Article(sheet)} „${sheet}” munkalapon`;
+  const place = sheet === null ? `${Article(file.name)} „${file.name}” fájlban`
+    : `${Article(sheet)} „${sheet}” munkalapon`;
   if (got.error || got.count === 0) {
     view.result.hidden = true;
     view.table.hidden = true;
-    setError(got.error ? VizsgaTable.errorText(got.error, sheet)
+    setError(got.error ? errorText(got.error, sheet)
       : `${place} nincs vizsgázó: egyik sorában sem áll egész szám.`);
     return;
   }
   const summary = $('table-summary');
   summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', {}, sheet), '” munkalap']),
-    VizsgaTable.describe(got).replace(/^Táblázat/, ''));
+    describe(got).replace(/^Táblázat/, ''));
   $('table-preview').textContent = got.preview.join('\n') + (got.count > got.preview.length ? '\n…' : '');
   if (state.examUrl) URL.revokeObjectURL(state.examUrl);
   state.exam = new File([got.text], file.name, { type: 'text/plain' });
@@ -647,16 +648,17 @@ document.addEventListener('drop', (event) => {
   if (files && files.length) choose(files[0]);
 });
 
+resultsView.listen();
+
 // What the page offers for download, as the bytes themselves: a page may
 // make no request, not even for its own blob: URLs, so this is how they
 // are read back.
-return {
+window.VizsgaPage = {
   downloads: () => ({ report: state.report, exam: view.table.hidden ? null : state.exam,
     csv: csvSheet(), xlsx: xlsxSheet() }),
   // Whether the last run's results are all shown, the table and its downloads too.
   settled: () => state.shown !== null && state.shown.settled === true,
   // The results table's rows as shown, and the statistics, for the tests.
-  results: () => VizsgaResultsView.rows(),
-  statistics: () => VizsgaResultsView.statistics(),
+  results: () => resultsView.rows(),
+  statistics: () => resultsView.statistics(),
 };
-})();

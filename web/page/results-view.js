@@ -4,8 +4,8 @@
 // entrant's points ("Eredmények": a table that sorts by any column and
 // filters those who did not pass), from the numbers that the program handed
 // over; nothing here is computed from the report's text.
-'use strict';
-const VizsgaResultsView = (() => {
+import { line } from '../shared/decode.js';
+import { TASKS } from '../shared/exam.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
 const $ = (id) => document.getElementById(id);
@@ -17,7 +17,7 @@ const COLUMNS = [
   { key: 'position', label: 'Sorszám', numeric: true },
   { key: 'name', label: 'Név', numeric: false },
   { key: 'chip', label: 'Chipszám', numeric: true },
-  ...[0, 1, 2, 3, 4].map((t) => ({ key: 'task' + t, label: `${t + 1}. feladat`, numeric: true, task: t })),
+  ...Array.from({ length: TASKS }, (_, t) => ({ key: 'task' + t, label: `${t + 1}. feladat`, numeric: true, task: t })),
   { key: 'total', label: 'Összpontszám', numeric: true },
   { key: 'passed', label: 'Eredmény', numeric: false },
 ];
@@ -35,7 +35,7 @@ const state = { rows: [], statistics: null, sort: { key: 'position', descending:
 function rowsOf(results, facts) {
   return results.rows.map((r) => ({
     position: r.position,
-    name: VizsgaDecode.line(r.name) + (r.nameCut ? '…' : ''),
+    name: line(r.name) + (r.nameCut ? '…' : ''),
     chip: r.chip,
     points: r.points,
     total: r.total,
@@ -61,7 +61,7 @@ function sorted(rows) {
 }
 
 // An element with its attributes and children (nodes or text).
-function element(name, attributes = {}, ...children) {
+export function element(name, attributes = {}, ...children) {
   const e = document.createElement(name);
   for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, v);
   e.append(...children);
@@ -180,10 +180,6 @@ function textTable(caption, head, rows) {
 // The charts follow their box's width: drawn again when it changes (a
 // phone turned, a window resized, or a box laid out after it was drawn).
 let drawnWidth = 0;
-new ResizeObserver(() => {
-  const width = $('histogram').clientWidth;
-  if (state.statistics && width > 0 && Math.abs(width - drawnWidth) > 1) renderCharts(state.statistics);
-}).observe($('histogram'));
 
 function renderStatistics(s) {
   const median = s.median.exact ? decimal(s.median.value)
@@ -223,7 +219,7 @@ function renderCharts(s) {
 }
 
 // A finished run's results, or none (hides both sections).
-function show(results, facts) {
+export function show(results, facts) {
   const statistics = results ? results.statistics : null;
   const any = statistics !== null && statistics.entrants > 0;
   $('statistics').hidden = !any;
@@ -248,31 +244,41 @@ function show(results, facts) {
   renderBody();
 }
 
-$('results-table').tHead.addEventListener('click', (event) => {
-  const button = event.target.closest('button[data-key]');
-  if (!button) return;
-  const key = button.dataset.key;
-  state.sort = { key, descending: state.sort.key === key ? !state.sort.descending : false };
-  state.page = 0;
-  renderHead();
-  renderBody();
-  $('results-table').tHead.querySelector(`button[data-key="${key}"]`).focus();
-});
-$('only-failed').addEventListener('change', () => {
-  state.onlyFailed = $('only-failed').checked;
-  state.page = 0;
-  renderBody();
-});
-$('page-previous').addEventListener('click', () => { state.page--; renderBody(); });
-$('page-next').addEventListener('click', () => { state.page++; renderBody(); });
-// Printed, every row of the table, in the order and with the filter shown.
-window.addEventListener('beforeprint', () => { state.printing = true; if (state.rows.length) renderBody(); });
-window.addEventListener('afterprint', () => { state.printing = false; if (state.rows.length) renderBody(); });
-
 // The rows in input order, for the downloads.
-function rows() {
+export function rows() {
   return state.rows;
 }
 
-return { show, rows, statistics: () => state.statistics, element, COLUMNS };
-})();
+// The view's controls, and its charts' watch on their box's width: started
+// once, by the page.
+export function listen() {
+  new ResizeObserver(() => {
+    const width = $('histogram').clientWidth;
+    if (state.statistics && width > 0 && Math.abs(width - drawnWidth) > 1) renderCharts(state.statistics);
+  }).observe($('histogram'));
+  $('results-table').tHead.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (!button) return;
+    const key = button.dataset.key;
+    state.sort = { key, descending: state.sort.key === key ? !state.sort.descending : false };
+    state.page = 0;
+    renderHead();
+    renderBody();
+    $('results-table').tHead.querySelector(`button[data-key="${key}"]`).focus();
+  });
+  $('only-failed').addEventListener('change', () => {
+    state.onlyFailed = $('only-failed').checked;
+    state.page = 0;
+    renderBody();
+  });
+  $('page-previous').addEventListener('click', () => { state.page--; renderBody(); });
+  $('page-next').addEventListener('click', () => { state.page++; renderBody(); });
+  // Printed, every row of the table, in the order and with the filter shown.
+  window.addEventListener('beforeprint', () => { state.printing = true; if (state.rows.length) renderBody(); });
+  window.addEventListener('afterprint', () => { state.printing = false; if (state.rows.length) renderBody(); });
+}
+
+// The statistics shown, for the tests.
+export function statistics() {
+  return state.statistics;
+}

@@ -2,14 +2,11 @@
 // comes: every byte in chunks that can be handed to the page, and, for the
 // report, the first lines and the count of line ends, so that nothing is
 // read back.
-'use strict';
-const VizsgaCollector = (() => {
-
 // The page may show this many listing lines; the rest are only counted.
-const SHOWN_LINES = 1000;
-const CHUNK = 1 << 20;
+export const SHOWN_LINES = 1000;
+export const CHUNK = 1 << 20;
 
-class Collector {
+export class Collector {
   // With keepHead, the heading and the first SHOWN_LINES listing lines are
   // kept as one piece of bytes (head), and the bytes after the last line
   // end (the winner line) as last.
@@ -77,12 +74,10 @@ class Collector {
   }
 }
 
-function concat(pieces) {
+export function concat(pieces) {
   const all = new Uint8Array(pieces.reduce((n, p) => n + p.length, 0));
   let at = 0;
   for (const p of pieces) { all.set(p, at); at += p.length; }
   return all;
 }
 
-return { Collector, concat, SHOWN_LINES, CHUNK };
-})();

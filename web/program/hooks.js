@@ -13,12 +13,13 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  vizsga_hand_facts: function (entrants, passed, winner, winnerSize, ending, line, word, wordSize,
-    wordCut, joinedLine, winnerAt) {
+  vizsga_hand_facts: function (entrants, passed, winner, winnerSize, ending, stoppedInRecord, line, word,
+    wordSize, wordCut, joinedLine, winnerAt) {
     if (!Module.onFacts) return;
     const bytes = (at, size) => HEAPU8.slice(at >>> 0, (at >>> 0) + size);
     Module.onFacts({
       entrants, passed, winner: bytes(winner, winnerSize), ending: UTF8ToString(ending),
+      stoppedInRecord: stoppedInRecord !== 0,
       line, word: bytes(word, wordSize), wordCut: wordCut !== 0, joinedLine, winnerAt,
     });
   },
@@ -28,17 +29,19 @@ mergeInto(LibraryManager.library, {
     return Module.onEntrants ? 1 : 0;
   },
 
-  // A batch of entrants: eight numbers each (chip number, five tasks'
-  // points, total, flags: 1 passed, 2 name cut), and their names' bytes,
-  // each ending at its entry of nameEnds. Copied, as the program reuses
-  // the batch.
-  vizsga_hand_entrants: function (numbers, count, names, nameEnds) {
+  // A batch of entrants: stride numbers each (chip number, the points of
+  // each of the tasks, total, flags: 1 passed, 2 name cut), and their
+  // names' bytes, each ending at its entry of nameEnds. Copied, as the
+  // program reuses the batch.
+  vizsga_hand_entrants: function (numbers, count, tasks, stride, names, nameEnds) {
     const at = numbers >>> 2;
     const ends = HEAPU32.slice(nameEnds >>> 2, (nameEnds >>> 2) + count);
     const from = names >>> 0;
     Module.onEntrants({
       count,
-      numbers: HEAP32.slice(at, at + count * 8),
+      tasks,
+      stride,
+      numbers: HEAP32.slice(at, at + count * stride),
       names: HEAPU8.slice(from, from + (count > 0 ? ends[count - 1] : 0)),
       nameEnds: ends,
     });

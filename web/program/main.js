@@ -2,10 +2,11 @@
 // program as its input.txt, collects what it writes and what it hands over
 // as data, and reports back. Every failure ends as a message to the page,
 // never as silence.
-'use strict';
-// The program's script defines globals of its own (run, among others), so
-// all of this stays inside one function; Module is what the program reads.
-var Module = (() => {
+// The bundle of this module runs first in the worker's script, and the
+// program's script after it reads the global Module that it sets.
+import { Collector, concat } from './collector.js';
+import { Results } from './results.js';
+
 // The program's loader would try to fetch its own embedded WebAssembly,
 // which the page's policy forbids as it forbids every request; without
 // fetch it decodes it in place.
@@ -25,9 +26,6 @@ function fail(error) {
 }
 self.addEventListener('error', (event) => { event.preventDefault(); fail(event.error || event.message); });
 self.addEventListener('unhandledrejection', (event) => { event.preventDefault(); fail(event.reason); });
-
-const { Collector, concat } = VizsgaCollector;
-const { Results } = VizsgaResults;
 
 // Whether this engine lets the worker read the chosen file: WebKit refuses
 // every Blob read in a worker made from a blob: URL on a page opened from
@@ -59,7 +57,7 @@ function start(job) {
 }
 
 function run(job) {
-  const FS = Module.FS; // set by the program once it is loaded
+  const FS = self.Module.FS; // set by the program once it is loaded
   const out = new Collector(true);
   const err = new Collector(false);
   // Each output a device of its own, which receives whole buffers.
@@ -113,7 +111,7 @@ function run(job) {
   FS.chdir('/exam');
 
   try {
-    Module.callMain([]);
+    self.Module.callMain([]);
   } catch (e) {
     // The program's exit ends here too; anything else is a fault.
     if (!(e && e.name === 'ExitStatus')) throw e;
@@ -133,7 +131,7 @@ function run(job) {
   }, report);
 }
 
-return {
+self.Module = {
   noInitialRun: true,
   onRuntimeInitialized() { state.ready = true; if (state.job) start(state.job); },
   onExit(status) { state.exitStatus = status; },
@@ -146,4 +144,3 @@ return {
   print() {},
   printErr() {},
 };
-})();

@@ -1,17 +1,11 @@
+import { ENTRANT_NUMBERS, NAME_CUT, PASSED, TASKS } from '../shared/exam.js';
+
 // The entrants as the program evaluated them, gathered in the worker as the
 // program hands them over in batches: the first KEPT of them whole, for the
 // results table, and every one of them in the class's statistics, in
 // memory bounded whatever the number of entrants.
-'use strict';
-const VizsgaResults = (() => {
-
 // The results table holds this many entrants; the rest are counted.
-const KEPT = 10000;
-const TASKS = 5;
-// Each entrant of a batch: chip number, the five tasks' points, total, flags.
-const NUMBERS_EACH = TASKS + 3;
-const PASSED = 1;
-const NAME_CUT = 2;
+export const KEPT = 10000;
 // The totals are counted by value while there are at most this many
 // different ones; beyond, neighbouring values share a count (see coarsen),
 // and the median is known to within that width.
@@ -19,7 +13,7 @@ const MAX_COUNTS = 1 << 16;
 // Bars of the histogram, at most.
 const BARS = 12;
 
-class Results {
+export class Results {
   constructor() {
     this.rows = [];
     this.entrants = 0;
@@ -32,11 +26,16 @@ class Results {
     this.counts = new Map(); // Math.floor(total / width) -> entrants
   }
 
-  // One batch, as the program's hook hands it over.
-  add({ count, numbers, names, nameEnds }) {
+  // One batch, as the program's hook hands it over. A batch of another
+  // shape than the page's would put each number in the wrong column: it
+  // stops the run instead.
+  add({ count, tasks, stride, numbers, names, nameEnds }) {
+    if (tasks !== TASKS || stride !== ENTRANT_NUMBERS) {
+      throw new Error(`the program hands ${tasks} tasks in ${stride} numbers, the page shows ${TASKS}`);
+    }
     let from = 0;
     for (let i = 0; i < count; i++) {
-      const at = i * NUMBERS_EACH;
+      const at = i * ENTRANT_NUMBERS;
       const total = numbers[at + TASKS + 1];
       const flags = numbers[at + TASKS + 2];
       const passed = (flags & PASSED) !== 0;
@@ -134,5 +133,3 @@ class Results {
   }
 }
 
-return { Results, KEPT, TASKS };
-})();

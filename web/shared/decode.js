@@ -1,14 +1,11 @@
 // Bytes as text, by the one rule of every place a person reads the exam's
 // names: UTF-8 where the bytes are valid UTF-8, else windows-1250, the
 // encoding of older Hungarian editors and of a Hungarian Windows.
-'use strict';
-const VizsgaDecode = (() => {
-
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 const cp1250 = new TextDecoder('windows-1250');
 
 // A line of the report, or a name.
-function line(bytes) {
+export function line(bytes) {
   try {
     return utf8.decode(bytes);
   } catch (e) {
@@ -19,7 +16,7 @@ function line(bytes) {
 // A notice or a message of the program: its own text is UTF-8, while the
 // words of the file that a notice quotes are the file's bytes. Each byte
 // that does not begin a valid UTF-8 character is read as windows-1250.
-function message(bytes) {
+export function message(bytes) {
   let text = '';
   let from = 0;
   for (let at = 0; at < bytes.length;) {
@@ -43,12 +40,10 @@ function message(bytes) {
 
 // A whole text file: UTF-16 with its mark; after a UTF-8 mark, UTF-8 (what
 // cannot be decoded becomes U+FFFD); else as a line. The mark is not kept.
-function text(bytes) {
+export function text(bytes) {
   if (bytes[0] === 0xEF && bytes[1] === 0xBB && bytes[2] === 0xBF) return new TextDecoder('utf-8').decode(bytes.subarray(3));
   if (bytes[0] === 0xFF && bytes[1] === 0xFE) return new TextDecoder('utf-16le').decode(bytes.subarray(2));
   if (bytes[0] === 0xFE && bytes[1] === 0xFF) return new TextDecoder('utf-16be').decode(bytes.subarray(2));
   return line(bytes);
 }
 
-return { line, message, text };
-})();

@@ -1,0 +1,98 @@
+// The results sheet that the page writes, read back: the workbook by the
+// page's own workbook reader and by Python's zipfile, which checks every
+// member's CRC-32; and the one CRC-32 that the writer and the reader share.
+
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import './deflate-raw.mjs';
+import { root } from '../cases.mjs';
+import * as workbook from '../../web/convert/workbook.js';
+import { scannerCrc32, useScanner } from '../../web/convert/xml.js';
+import { HEADER, csv, xlsx } from '../../web/page/export.js';
+import { crc32 } from '../../web/shared/crc32.js';
+
+useScanner(fs.readFileSync(process.env.VIZSGA_XMLSCAN || path.join(root, 'build/web/xmlscan.wasm')));
+
+// Rows as the results table has them: names that XML, a formula or a
+// delimiter would take for their own, accents, and the range's ends.
+const rows = [
+  { position: 1, name: 'Kovács Ödön', chip: 12, points: [10, 0, 3, 4, 5], total: 22, passed: false },
+  { position: 2, name: 'A <b> & "c"', chip: 2147483647, points: [1, 2, 3, 4, 5], total: 15, passed: true },
+  { position: 3, name: '=SUM(A1)', chip: 0, points: [-2147483648, 1, 1, 1, 1], total: -2147483644, passed: false },
+  { position: 4, name: 'Őri; "Ágnes"', chip: 7, points: [9, 9, 9, 9, 9], total: 45, passed: true },
+];
+const asCells = (r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'nem sikeres'];
+
+const bytesOf = async (blob) => new Uint8Array(await blob.arrayBuffer());
+
+test('the results workbook reads back cell by cell, its header first', async () => {
+  const book = await workbook.open(await bytesOf(await xlsx(rows)));
+  const read = [];
+  const found = await book.read(null, (row) => { read.push(row); });
+  assert.equal(found.sheets.length, 1);
+  assert.deepEqual(read.map((row) => row.number), [1, 2, 3, 4, 5]);
+  assert.deepEqual(read[0].cells.map((c) => c.text), HEADER);
+  rows.forEach((r, i) => {
+    const cells = read[i + 1].cells;
+    assert.deepEqual(cells.map((c) => c.kind), asCells(r).map((v) => (typeof v === 'number' ? 'number' : 'text')), r.name);
+    assert.deepEqual(cells.map((c) => c.text), asCells(r).map(String), r.name);
+  });
+});
+
+test('every member of the results workbook has the CRC-32 and size that its directory gives', async (t) => {
+  const python = spawnSync('python3', ['--version']);
+  if (python.error) {
+    t.skip('needs python3, whose zipfile checks the archive');
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_export_'));
+  try {
+    const file = path.join(dir, 'results.xlsx');
+    fs.writeFileSync(file, await bytesOf(await xlsx(rows)));
+    const check = spawnSync('python3', ['-c', [
+      'import sys, zipfile',
+      'z = zipfile.ZipFile(sys.argv[1])',
+      'bad = z.testzip()',
+      'print(bad if bad else "ok", *sorted(z.namelist()))',
+    ].join('\n'), file], { encoding: 'utf8' });
+    assert.equal(check.status, 0, check.stderr);
+    assert.equal(check.stdout.trim(), 'ok [Content_Types].xml _rels/.rels xl/_rels/workbook.xml.rels xl/styles.xml ' +
+      'xl/workbook.xml xl/worksheets/sheet1.xml');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('the same rows give the same workbook, byte for byte', async () => {
+  assert.deepEqual(await bytesOf(await xlsx(rows)), await bytesOf(await xlsx(rows.map((r) => ({ ...r })))));
+});
+
+test('the CSV keeps a name that a spreadsheet would run as a formula as text, and quotes a delimiter', async () => {
+  const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(await bytesOf(csv(rows)));
+  const lines = text.split('\r\n');
+  assert.equal(lines[0], '\uFEFF' + HEADER.join(';'));
+  assert.equal(lines[3], "3;'=SUM(A1);0;-2147483648;1;1;1;1;-2147483644;nem sikeres");
+  assert.equal(lines[4], '4;"Őri; ""Ágnes""";7;9;9;9;9;9;45;sikeres');
+  assert.equal(lines.at(-1), '');
+});
+
+test('one CRC-32: the script\'s and the scanner\'s agree, whole or carried on in pieces', () => {
+  const check = new TextEncoder().encode('123456789');
+  assert.equal(crc32(0, check), 0xCBF43926);
+  assert.equal(scannerCrc32(0, check), 0xCBF43926);
+  const bytes = new Uint8Array(5 * 1024 * 1024 + 3);
+  for (let i = 0, x = 1; i < bytes.length; i++) {
+    x = (x * 1103515245 + 12345) >>> 0;
+    bytes[i] = x >>> 24;
+  }
+  const whole = crc32(0, bytes);
+  assert.equal(scannerCrc32(0, bytes), whole);
+  const cut = 1234567;
+  assert.equal(crc32(crc32(0, bytes.subarray(0, cut)), bytes.subarray(cut)), whole);
+  assert.equal(scannerCrc32(scannerCrc32(0, bytes.subarray(0, cut)), bytes.subarray(cut)), whole);
+});

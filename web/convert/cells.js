@@ -1,0 +1,100 @@
+// A sheet's cells as the page reads them from a workbook: numbers, dates,
+// times and percentages, each with how a Hungarian sheet shows it, and the
+// sheet's limits.
+import { broken } from '../shared/broken.js';
+import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
+import { cell } from './table.js';
+
+// The most rows and columns a sheet has (Excel's and Calc's limits): a file
+// that describes more is refused rather than read on for ever.
+export const MAX_ROWS = 1048576;
+export const MAX_COLUMNS = 16384;
+
+// Whether a value is written as the whole number it is (-12, 0, 7: no
+// sign, leading zero, point or exponent more), which most cells hold.
+function plainWhole(value) {
+  const n = value.length;
+  let i = value.charCodeAt(0) === 0x2D ? 1 : 0;
+  if (n - i < 1 || n - i > 15 || (value.charCodeAt(i) === 0x30 && n - i > 1)) return false;
+  for (; i < n; i++) {
+    const c = value.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) return false;
+  }
+  return true;
+}
+// A number as the exam takes it: a whole one in digits, with no exponent
+// or trailing .0; any other as it is stored.
+function numberText(value) {
+  const n = Number(value);
+  return Number.isInteger(n) && Math.abs(n) <= Number.MAX_SAFE_INTEGER ? String(n) : String(value);
+}
+
+const pad = (n) => String(n).padStart(2, '0');
+// A date as a Hungarian sheet shows it (2025. 09. 05.), with the time of
+// day when it has one.
+export function hungarianDate(date) {
+  const day = `${date.getUTCFullYear()}. ${pad(date.getUTCMonth() + 1)}. ${pad(date.getUTCDate())}.`;
+  const seconds = date.getUTCHours() * 3600 + date.getUTCMinutes() * 60 + date.getUTCSeconds();
+  return seconds === 0 ? day : `${day} ${hungarianTime(seconds / 86400)}`;
+}
+// A fraction of a day as a time (12:30, or 12:30:15).
+export function hungarianTime(fraction) {
+  const seconds = Math.round((((fraction % 1) + 1) % 1) * 86400);
+  const h = Math.floor(seconds / 3600) % 24;
+  const m = Math.floor(seconds / 60) % 60;
+  const sec = seconds % 60;
+  return `${h}:${pad(m)}` + (sec ? `:${pad(sec)}` : '');
+}
+export const percentText = (value) => hungarianNumber(Number((Number(value) * 100).toPrecision(12))) + '%';
+
+// What a number format shows a number as: 'date', 'time', 'percentage',
+// 'text' or 'number'. Built-in formats by their number; a custom one by its
+// code, whose day, month, year, hour, minute and second parts (outside
+// quotes, brackets and escapes) make it a date or a time.
+const DATE_FORMATS = new Set([14, 15, 16, 17, 22, ...range(27, 36), ...range(50, 58)]);
+const TIME_FORMATS = new Set([18, 19, 20, 21, 45, 46, 47]);
+function range(from, to) {
+  return Array.from({ length: to - from + 1 }, (_, i) => from + i);
+}
+export function formatKind(id, code) {
+  if (DATE_FORMATS.has(id)) return 'date';
+  if (TIME_FORMATS.has(id)) return 'time';
+  if (id === 9 || id === 10) return 'percentage';
+  if (id === 49) return 'text';
+  if (code === undefined) return 'number';
+  const bare = code.split(';')[0].replace(/"[^"]*"|\[[^\]]*\]|\\.|[_*]./g, '').replace(/General/gi, '');
+  if (/[dy]/i.test(bare)) return 'date';
+  if (/[hs]/i.test(bare)) return 'time';
+  if (/m/i.test(bare)) return 'date';
+  if (bare.includes('%')) return 'percentage';
+  if (bare.trim() === '@') return 'text';
+  return 'number';
+}
+
+// A number as a workbook stores it (XML Schema's decimal and double, whose
+// spaces around it do not count).
+const STORED_NUMBER = /^\s*[+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?\s*$/;
+
+// A cell of a number in a given kind of format. A value that is no number
+// (none, a blank, a word) is damage, named by its cell: read as a number,
+// it would be 0.
+export function numberCell(column, row, value, kind, date1904, formula) {
+  // Most values are whole numbers written plainly: they need no more.
+  const plain = value !== null && plainWhole(value);
+  if (!plain && (value === null || !STORED_NUMBER.test(value))) {
+    const ref = columnName(column) + row;
+    throw broken(`${article(ref)} ${ref} cella szám, de a fájl ` +
+      (value === null || value.trim() === '' ? 'nem tárolja az értékét' : `„${value}” értéket tárol hozzá, ami nem szám`) +
+      ': a munkafüzet sérült; mentse el újra a táblázatkezelőben');
+  }
+  if (kind === 'date' || kind === 'time') {
+    const n = Number(value);
+    const base = date1904 ? Date.UTC(1904, 0, 1) : Date.UTC(1899, 11, 30);
+    const shown = kind === 'time' && n < 1 ? hungarianTime(n) : hungarianDate(new Date(base + Math.round(n * 86400) * 1000));
+    return cell(column, row, String(value), kind, shown, formula);
+  }
+  if (kind === 'percentage') return cell(column, row, String(value), 'percentage', percentText(value), formula);
+  return cell(column, row, plain ? value : numberText(value), 'number', null, formula);
+}
+
+export const BOOLEAN = (value) => (value === '1' || value === 'true' ? 'IGAZ' : 'HAMIS');

@@ -1,0 +1,147 @@
+// Delimited text (.csv, .tsv, or text copied from a sheet): its rows as
+// table.js takes them, on the delimiter that splits its lines evenly.
+import { cell, ExamBuilder } from './table.js';
+
+// The rows of a delimited text, one at a time, as RFC 4180 quotes them:
+// onRow({ number, fields }) for each, with the line where the row starts,
+// until it returns false. The line where a quote opens that is never
+// closed (it holds the rest of the text in one field), or 0.
+function eachDelimitedRow(text, delimiter, onRow) {
+  const n = text.length;
+  const quote = 0x22;
+  let line = 1;
+  let at = 0;
+  let lastRow = 0;
+  while (at < n) {
+    const number = line;
+    // Most lines hold no quote: they split as they stand.
+    let end = at;
+    let c = 0;
+    for (; end < n; end++) {
+      c = text.charCodeAt(end);
+      if (c === 0x0A || c === 0x0D || c === quote) break;
+    }
+    let fields;
+    if (c !== quote || end === n) {
+      fields = text.slice(at, end).split(delimiter);
+      at = end < n && c === 0x0D && text.charCodeAt(end + 1) === 0x0A ? end + 2 : end + 1;
+      line++;
+    } else {
+      // A line with a quote, read a character at a time: a quoted field may
+      // hold delimiters, doubled quotes and line ends.
+      fields = [];
+      let field = '';
+      let quoted = false;
+      let i = at;
+      let ended = false;
+      for (; i < n && !ended; i++) {
+        const ch = text[i];
+        if (quoted) {
+          if (ch === '"' && text[i + 1] === '"') {
+            field += '"';
+            i++;
+          } else if (ch === '"') {
+            quoted = false;
+          } else {
+            if (ch === '\n') line++;
+            field += ch;
+          }
+        } else if (ch === '"' && field === '') {
+          quoted = true;
+        } else if (ch === delimiter) {
+          fields.push(field);
+          field = '';
+        } else if (ch === '\n' || ch === '\r') {
+          if (ch === '\r' && text[i + 1] === '\n') i++;
+          ended = true;
+          line++;
+        } else {
+          field += ch;
+        }
+      }
+      at = i;
+      if (!ended && field === '' && fields.length === 0) {
+        return quoted ? Math.max(lastRow, 1) : 0;
+      }
+      fields.push(field);
+      if (quoted) {
+        onRow({ number, fields });
+        return number;
+      }
+    }
+    lastRow = number;
+    if (onRow({ number, fields }) === false) return 0;
+  }
+  return 0;
+}
+
+const DELIMITERS = ['\t', ';', ','];
+const blankField = (f) => f.trim() === '';
+// A delimited row as a table's row: its fields as text cells.
+const asCells = (row) => ({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
+
+// The rows of the text that split on the delimiter, each row that is not
+// empty to onRow, as long as every such row has the same number of fields,
+// at least two: whether they all did.
+function splitsEvenly(text, delimiter, onRow) {
+  let count = -1;
+  let even = true;
+  eachDelimitedRow(text, delimiter, (row) => {
+    if (row.fields.every(blankField)) return true;
+    if (count < 0) count = row.fields.length;
+    if (count < 2 || row.fields.length !== count) {
+      even = false;
+      return false;
+    }
+    if (onRow) onRow(row);
+    return true;
+  });
+  return even && count >= 2;
+}
+
+// The delimiter on which the text's lines split consistently (tabs,
+// semicolons or commas, the first that does): every line that is not
+// empty has the same number of fields, at least two. Null when none does.
+export function delimiterOf(text) {
+  return DELIMITERS.find((delimiter) => splitsEvenly(text, delimiter, null)) || null;
+}
+
+// The exam of a delimited text, its rows read as a table's rows one at a
+// time (onRow is told of each): { delimiter, result }; when its lines split
+// on no delimiter, { delimiter: null, unclosedAt }, the line where a quote
+// opens that is never closed, or 0.
+export function delimitedExam(text, onRow = null) {
+  for (const delimiter of DELIMITERS) {
+    const builder = new ExamBuilder();
+    let building = true;
+    const even = splitsEvenly(text, delimiter, (row) => {
+      if (onRow) onRow(row);
+      if (building) {
+        building = builder.add(asCells(row));
+      }
+    });
+    if (even) return { delimiter, result: builder.finish() };
+  }
+  return { delimiter: null, unclosedAt: unclosedQuote(text) };
+}
+
+// The rows of the text as cells when its lines split consistently, with
+// the delimiter; null when they do not.
+export function delimitedRows(text) {
+  const delimiter = delimiterOf(text);
+  if (delimiter === null) return null;
+  const rows = [];
+  splitsEvenly(text, delimiter, (row) => rows.push(asCells(row)));
+  return { delimiter, rows };
+}
+
+// The line where a quote opens that is never closed, with any delimiter; 0
+// when there is none.
+export function unclosedQuote(text) {
+  for (const delimiter of DELIMITERS) {
+    const at = eachDelimitedRow(text, delimiter, () => true);
+    if (at) return at;
+  }
+  return 0;
+}
+

@@ -1,0 +1,224 @@
+// OpenDocument (.ods): the workbook's tables, and a table's rows of typed
+// cells, read as content.xml is inflated.
+import { broken } from '../shared/broken.js';
+import { article } from '../shared/hungarian.js';
+import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, hungarianDate, hungarianTime, numberCell, percentText } from './cells.js';
+import { handler, readXml } from './parts.js';
+import { cell } from './table.js';
+import { names } from './xml.js';
+
+// The attributes read from the rows and cells of tables.
+const ODS_ROW = names('number-rows-repeated', 'visibility');
+const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
+  'number-columns-repeated');
+// The attributes read one at a time, with tag.get(): a reader finds only
+// those named before it reads.
+names('name', 'c');
+
+// A duration of ISO 8601 (PT12H30M00S) as a fraction of a day.
+function durationDays(text) {
+  const m = /^-?P(?:(\d+)D)?T?(?:(\d+)H)?(?:(\d+)M)?(?:([\d.]+)S)?$/.exec(text || '');
+  if (!m) return 0;
+  return (Number(m[1] || 0) * 86400 + Number(m[2] || 0) * 3600 + Number(m[3] || 0) * 60 + Number(m[4] || 0)) / 86400;
+}
+
+// The types of cell that have their value in an attribute: their text is
+// not read.
+const VALUE_TYPES = ['float', 'currency', 'percentage', 'date', 'time', 'boolean'];
+const valueTyped = (type) => VALUE_TYPES.includes(type);
+
+// A cell of a table, from its attributes and its paragraphs' text.
+function odsCell(a, text, number, column) {
+  const { type, formula, value } = a;
+  if (formula && /^of:=(TRUE|FALSE)\(\)$/i.test(formula)) {
+    return cell(column, number, text, 'boolean', /TRUE/i.test(formula) ? 'IGAZ' : 'HAMIS', true);
+  }
+  switch (type) {
+    case 'float':
+    case 'currency':
+      return numberCell(column, number, value, 'number', false, Boolean(formula));
+    case 'percentage':
+      return cell(column, number, value, 'percentage', percentText(value), Boolean(formula));
+    case 'date': {
+      const date = a.date || '';
+      return cell(column, number, date, 'date',
+        hungarianDate(new Date(date.length === 10 ? date + 'T00:00:00Z' : date + 'Z')), Boolean(formula));
+    }
+    case 'time': {
+      const time = a.time;
+      return cell(column, number, time, 'time', hungarianTime(durationDays(time)), Boolean(formula));
+    }
+    case 'boolean': {
+      const truth = a.truth;
+      return cell(column, number, truth, 'boolean', BOOLEAN(truth), Boolean(formula));
+    }
+    default:
+      if (formula && type === null) return cell(column, number, '', 'noValue', '', true);
+      if (formula && /^(#[A-Z0-9/!?.]+|Err:\d+)$/.test(text)) return cell(column, number, text, 'error', text, true);
+      return cell(column, number, text, undefined, undefined, Boolean(formula));
+  }
+}
+
+// OpenDocument: the tables of content.xml, the one that the workbook opens
+// on (settings.xml's ActiveTable, else the first), and which of them hold
+// cells, found as content.xml is read for a table's rows. Repeated empty
+// cells and rows are counted, not made; a repeated cell or row that holds
+// something is made as many times as the sheet shows it, within the
+// sheet's limits.
+export async function odsBook(members, progress) {
+  let activeName = null;
+  const settings = handler({
+    'config-item': (tag) => {
+      settings.collecting = tag.get('name') === 'ActiveTable';
+      if (settings.collecting) activeName = '';
+    },
+  }, { 'config-item': () => { settings.collecting = false; } }, (t) => { activeName += t; });
+  await readXml(members, 'settings.xml', settings, progress);
+
+  // One pass over content.xml: the tables' names and whether they hold
+  // cells; the rows of the wanted one (by index, or by name) into onRow.
+  const pass = async (wanted, onRow) => {
+    const tables = [];
+    let depth = 0; // of tables: one inside another is part of its cell
+    let current = null;
+    let reading = false;
+    let number = 1;
+    let repeated = 1;
+    let cells = null;
+    let pendingEmpty = 0; // empty cells not yet placed: they count only before a full one
+    // The open cell's attributes, one object for every cell in turn.
+    const cellRaw = { type: null, formula: null, value: null, date: null, time: null, truth: null, columns: null };
+    let inCell = false;
+    let times = 1;
+    let paragraphs = null;
+    let paragraph = null;
+    let inNote = 0; // depth of cell comments
+    let hiddenRow = false; // hidden or filtered out in the sheet
+    const h = handler({
+      table: (tag) => {
+        depth++;
+        if (depth > 1) return;
+        current = { name: tag.get('name') || '', full: false };
+        tables.push(current);
+        reading = typeof wanted === 'number' ? tables.length - 1 === wanted : current.name === wanted;
+        number = 1;
+      },
+      'table-row': (tag) => {
+        if (depth !== 1) return;
+        const values = tag.read(ODS_ROW);
+        const rows = values[0];
+        const visibility = values[1];
+        repeated = Number(rows) || 1;
+        hiddenRow = visibility === 'collapse' || visibility === 'filter';
+        cells = [];
+        pendingEmpty = 0;
+      },
+      'table-cell': openCell,
+      'covered-table-cell': openCell,
+      // A comment on a cell holds paragraphs of its own: none of the cell's.
+      annotation: () => { if (paragraphs) inNote++; },
+      p: () => {
+        if (paragraphs && inNote === 0) {
+          paragraph = '';
+          h.collecting = true;
+        }
+      },
+      s: (tag) => { if (paragraph !== null) paragraph += ' '.repeat(Number(tag.get('c')) || 1); },
+      tab: () => { if (paragraph !== null) paragraph += '\t'; },
+      'line-break': () => { if (paragraph !== null) paragraph += '\n'; },
+    }, {
+      p: () => {
+        if (paragraphs && paragraph !== null) paragraphs.push(paragraph);
+        paragraph = null;
+        h.collecting = false;
+      },
+      annotation: () => { if (paragraphs) inNote--; },
+      'table-cell': closeCell,
+      'covered-table-cell': closeCell,
+      'table-row': () => {
+        if (depth !== 1 || cells === null) return;
+        if (cells.length) {
+          current.full = true;
+          if (reading) {
+            if (number + repeated - 1 > MAX_ROWS) {
+              throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
+            }
+            for (let k = 0; k < repeated && !h.stop; k++) {
+              const row = { number: number + k, hidden: hiddenRow,
+                cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) };
+              if (onRow(row) === false) h.stop = true;
+            }
+          }
+        }
+        number += repeated;
+        cells = null;
+      },
+      table: () => { depth--; },
+    }, (t) => { paragraph += t; });
+    // A cell of a type is taken by its value: its text is not read, nor any
+    // element inside it, which spares the reading most of a sheet's tags.
+    h.skip = { elements: ['table-cell', 'covered-table-cell'], attribute: 'value-type', values: VALUE_TYPES };
+    function openCell(tag) {
+      if (depth !== 1) return;
+      const v = tag.read(ODS_CELL);
+      const type = v[0];
+      cellRaw.type = type;
+      cellRaw.formula = v[1];
+      cellRaw.value = v[2];
+      cellRaw.date = v[3];
+      cellRaw.time = v[4];
+      cellRaw.truth = v[5];
+      cellRaw.columns = v[6];
+      inCell = true;
+      // A cell of a type is taken by its value: its text is not read.
+      paragraphs = valueTyped(type) ? null : [];
+    }
+    function closeCell() {
+      if (depth !== 1 || !inCell) return;
+      const column = cells.length + pendingEmpty;
+      const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
+      times = Number(cellRaw.columns) || 1;
+      inCell = false;
+      paragraphs = null;
+      if (made.kind === 'empty') {
+        pendingEmpty += times;
+        return;
+      }
+      if (cells.length + pendingEmpty + times > MAX_COLUMNS) {
+        throw broken(`${article(number)} ${number}. sorban a munkalap az utolsó oszlopon túl is tart értéket`);
+      }
+      if (!reading) {
+        cells.length += pendingEmpty + times; // counted only: this table's rows are not read
+        pendingEmpty = 0;
+        return;
+      }
+      for (; pendingEmpty > 0; pendingEmpty--) cells.push(cell(cells.length, number, ''));
+      cells.push(made);
+      for (let i = 1; i < times; i++) cells.push(made.moved(cells.length, number));
+    }
+    if (!await readXml(members, 'content.xml', h, progress)) throw broken('a munkafüzetből hiányzik a tartalma');
+    return tables;
+  };
+
+  return {
+    // One pass reads the wanted table (the one the workbook opens on when
+    // null) and finds every table; a second one finds them when the rows
+    // stopped the first early.
+    async read(wanted, onRow) {
+      let stopped = false;
+      const take = (row) => {
+        stopped = onRow(row) === false;
+        return !stopped;
+      };
+      const target = wanted === null ? (activeName === null ? 0 : activeName) : wanted;
+      let tables = await pass(target, take);
+      // A table that the settings name but the content lacks: the first one.
+      if (typeof target === 'string' && !tables.some((t) => t.name === target)) tables = await pass(0, take);
+      if (stopped) tables = await pass(-1, () => true);
+      if (!tables.length) throw broken('a munkafüzetben nincs munkalap');
+      const active = Math.max(0, tables.findIndex((t) => t.name === activeName));
+      const chosen = wanted === null ? active : wanted;
+      return { sheets: tables.map((t) => ({ name: t.name, full: t.full })), active, chosen };
+    },
+  };
+}

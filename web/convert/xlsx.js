@@ -1,0 +1,208 @@
+// Office Open XML (.xlsx): the workbook's sheets, and a sheet's rows of
+// typed cells, read as the sheet is inflated.
+import { broken } from '../shared/broken.js';
+import { article, columnName } from '../shared/hungarian.js';
+import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, formatKind, hungarianDate, numberCell } from './cells.js';
+import { handler, readXml } from './parts.js';
+import { cell } from './table.js';
+import { names, textOf } from './xml.js';
+
+// The attributes read from the rows and cells of sheets.
+const ROW = names('r', 'hidden');
+const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
+// The attributes read one at a time, with tag.get(): a reader finds only
+// those named before it reads.
+names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode');
+
+// The column of a cell's reference (B2: 1), from the letters of its bytes
+// from..to; without letters, -1. Past the last column it is counted no
+// further.
+function columnOf(b, from, to) {
+  let index = 0;
+  let i = from;
+  for (; i < to && index <= MAX_COLUMNS; i++) {
+    const c = b[i];
+    if (c < 0x41 || c > 0x5A) break;
+    index = index * 26 + (c - 0x40);
+  }
+  return i === from ? -1 : index - 1;
+}
+
+// A style's index, from its bytes: a number of up to nine digits as it
+// stands, anything else as a number would read it (0 when none).
+function styleIndex(b, from, to) {
+  let index = 0;
+  let i = from;
+  for (; i < to && to - from <= 9; i++) {
+    const c = b[i];
+    if (c < 0x30 || c > 0x39) break;
+    index = index * 10 + (c - 0x30);
+  }
+  return i === to && to > from ? index : Number(textOf(b, from, to)) || 0;
+}
+
+// One cell of a sheet, by its type, its value and its style's format.
+function xlsxCell(column, number, c, strings, styleKinds, date1904) {
+  const { type, value, formula } = c;
+  if (formula && value === '' && type !== 'inlineStr') return cell(column, number, '', 'noValue', '', true);
+  switch (type) {
+    case 's': {
+      // A reference to a text that the workbook does not hold is damage,
+      // not an empty cell.
+      const text = value === '' ? '' : strings[Number(value)];
+      if (text === undefined) {
+        const ref = columnName(column) + number;
+        throw broken(`${article(ref)} ${ref} cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs ` +
+          'benne: a munkafüzet sérült; mentse el újra a táblázatkezelőben');
+      }
+      return cell(column, number, text, undefined, undefined, formula);
+    }
+    case 'inlineStr': return cell(column, number, c.inline);
+    case 'str': return cell(column, number, value, undefined, undefined, formula);
+    case 'b': return cell(column, number, value, 'boolean', BOOLEAN(value), formula);
+    case 'e': return cell(column, number, value, 'error', value, formula);
+    case 'd': return cell(column, number, value, 'date', hungarianDate(new Date(value)), formula);
+    default:
+      if (value === '') return cell(column, number, '');
+      return numberCell(column, number, value, styleKinds[c.style] || 'number', date1904, formula);
+  }
+}
+
+// Office Open XML: every worksheet of xl/workbook.xml, in order, the one
+// that the workbook opens on (its book view's active tab), and what a
+// sheet's cells need: the shared strings and the styles' number formats.
+export async function xlsxBook(members, progress) {
+  const sheets = [];
+  let active = 0;
+  let date1904 = false;
+  await readXml(members, 'xl/workbook.xml', handler({
+    sheet: (tag) => sheets.push({ name: tag.get('name') || '', id: tag.get('id') }),
+    workbookView: (tag) => { active = Number(tag.get('activeTab')) || 0; },
+    workbookPr: (tag) => { date1904 = /^(1|true)$/.test(tag.get('date1904') || ''); },
+  }), progress);
+  if (!sheets.length) throw broken('a munkafüzetben nincs munkalap');
+  const targets = new Map();
+  await readXml(members, 'xl/_rels/workbook.xml.rels', handler({
+    Relationship: (tag) => targets.set(tag.get('Id'), tag.get('Target') || ''),
+  }), progress);
+  // The text runs of each string, without the phonetic hints of East Asian text.
+  const strings = [];
+  let string = null;
+  let hints = 0;
+  const shared = handler({
+    si: () => { string = ''; },
+    t: () => { shared.collecting = hints === 0 && string !== null; },
+    rPh: () => { hints++; },
+  }, {
+    si: () => { strings.push(string); string = null; },
+    t: () => { shared.collecting = false; },
+    rPh: () => { hints--; },
+  }, (t) => { string += t; });
+  await readXml(members, 'xl/sharedStrings.xml', shared, progress);
+  // Each cell style's kind of number format.
+  const codes = new Map();
+  const styleKinds = [];
+  let inCellXfs = false;
+  await readXml(members, 'xl/styles.xml', handler({
+    numFmt: (tag) => codes.set(Number(tag.get('numFmtId')), tag.get('formatCode') || ''),
+    cellXfs: () => { inCellXfs = true; },
+    xf: (tag) => {
+      if (!inCellXfs) return;
+      const id = Number(tag.get('numFmtId')) || 0;
+      styleKinds.push(formatKind(id, codes.get(id)));
+    },
+  }, { cellXfs: () => { inCellXfs = false; } }), progress);
+  const paths = sheets.map((sheet) => {
+    const target = targets.get(sheet.id) || '';
+    return target.startsWith('/') ? target.slice(1) : 'xl/' + target;
+  });
+  active = Math.min(active, sheets.length - 1);
+  // Reads one sheet's rows into onRow, until it returns false; with
+  // firstValue, only until a cell holds something. Whether any did.
+  const rows = async (index, onRow, firstValue = false) => {
+      const path = paths[index];
+      let full = false;
+      let number = 0;
+      let nextRow = 1;
+      let cells = null;
+      let nextColumn = 0;
+      // The open cell, one object for every cell in turn.
+      const c = { column: 0, type: 'n', style: 0, value: '', inline: '', formula: false };
+      let inCell = false;
+      let inline = false; // a <t> is read, else a <v>, while the handler collects
+      let hints = 0;
+      let hidden = false; // the row is hidden in the sheet
+      const h = handler({
+        row: (tag) => {
+          const values = tag.read(ROW);
+          const r = values[0];
+          const hiddenValue = values[1];
+          number = Number(r) || nextRow;
+          hidden = hiddenValue === '1' || hiddenValue === 'true';
+          if (number > MAX_ROWS) {
+            throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak ` +
+              `legfeljebb ${MAX_ROWS} sora van`);
+          }
+          nextRow = number + 1;
+          cells = [];
+          nextColumn = 0;
+        },
+        c: (tag) => {
+          // By index: destructuring an array costs some engines an iterator.
+          const values = tag.read(CELL);
+          const type = values[1];
+          const style = values[2];
+          const column = values[0] === null || values[0] < 0 ? nextColumn : values[0];
+          if (column >= MAX_COLUMNS) {
+            throw broken(`a munkalap egy cellája (${tag.get('r')}) az utolsó oszlopon (XFD) túl áll, ahol egy ` +
+              'munkalapnak már nincs oszlopa');
+          }
+          nextColumn = column + 1;
+          c.column = column;
+          c.type = type || 'n';
+          c.style = style || 0;
+          c.value = '';
+          c.inline = '';
+          c.formula = false;
+          inCell = true;
+        },
+        v: () => { inline = false; h.collecting = inCell; },
+        // The phonetic hints of East Asian text are none of its letters.
+        t: () => { if (inCell && hints === 0) { inline = true; h.collecting = true; } },
+        rPh: () => { hints++; },
+        f: () => { if (inCell) c.formula = true; },
+      }, {
+        v: () => { h.collecting = false; },
+        t: () => { h.collecting = false; },
+        rPh: () => { hints--; },
+        c: () => {
+          if (!inCell) return;
+          const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
+          if (made.kind !== 'empty') full = true;
+          if (cells) {
+            while (cells.length < c.column) cells.push(cell(cells.length, number, ''));
+            cells[c.column] = made;
+          }
+          inCell = false;
+          h.collecting = false;
+          if (firstValue && full) h.stop = true;
+        },
+        row: () => {
+          if (!firstValue && onRow({ number, cells, hidden }) === false) h.stop = true;
+          cells = null;
+        },
+      }, (t) => { if (inline) c.inline += t; else c.value += t; });
+      if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
+      return full;
+  };
+  return {
+    async read(wanted, onRow) {
+      const chosen = wanted === null ? active : wanted;
+      const full = [];
+      for (let i = 0; i < sheets.length; i++) {
+        full.push(i === chosen ? await rows(i, onRow) : await rows(i, null, true));
+      }
+      return { sheets: sheets.map((sheet, i) => ({ name: sheet.name, full: full[i] })), active, chosen };
+    },
+  };
+}

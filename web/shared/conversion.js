@@ -1,0 +1,40 @@
+// What converting a table did, and why it stopped, as the page tells it:
+// from the converting worker's result (convert/table.js).
+import { article } from './hungarian.js';
+
+// Row numbers as ranges: 1–3, 7.
+function ranges(numbers) {
+  const parts = [];
+  for (let i = 0; i < numbers.length; i++) {
+    let j = i;
+    while (j + 1 < numbers.length && numbers[j + 1] === numbers[j] + 1) j++;
+    parts.push(i === j ? `${numbers[i]}.` : `${numbers[i]}–${numbers[j]}.`);
+    i = j;
+  }
+  return parts.join(', ');
+}
+
+// What the conversion did, in a line; sheet: the sheet's name, if any.
+export function describe(result, sheet = null) {
+  const parts = [(sheet === null ? 'Táblázat' : `„${sheet}” munkalap`) + `: ${result.count} sor`];
+  if (result.skipped.length) {
+    const rowsText = ranges(result.skipped);
+    parts.push(`${article(rowsText)} ${rowsText} sor kimaradt (cím, fejléc vagy üres sor)`);
+  }
+  if (result.zeroCount) {
+    const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
+    parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
+  }
+  if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
+  if (result.hiddenCount) {
+    const shown = result.hidden.map((n) => `${n}.`).join(', ') + (result.hiddenCount > result.hidden.length ? ', …' : '');
+    parts.push(`${result.hiddenCount} rejtett sor is beolvasva (${shown}), mert a munkalapon adat áll benne`);
+  }
+  return parts.join(', ');
+}
+
+export function errorText(error, sheet = null) {
+  const place = sheet === null ? error.ref : `„${sheet}” munkalap, ${error.ref}`;
+  return `A táblázat nem alakítható át (${place}): ${error.why}. ` +
+    'A program így nem futott le; javítsa a táblázatot, és válassza ki újra a fájlt.';
+}

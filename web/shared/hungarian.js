@@ -1,0 +1,31 @@
+// Hungarian as the page writes it, in every thread: a column's letters, the
+// article before a word, a number with a decimal comma.
+
+// A column's letters, from 0 (A, …, Z, AA, …).
+export function columnName(index) {
+  let name = '';
+  for (let n = index + 1; n > 0; n = Math.floor((n - 1) / 26)) {
+    name = String.fromCharCode(65 + ((n - 1) % 26)) + name;
+  }
+  return name;
+}
+
+// "az" before a word that begins with a vowel when read aloud, else "a":
+// a cell's reference by its letter's name (az F4, a B2), a number as it is
+// read (az 5., az 1., a 2., a 10.), any other word by its first letter.
+export function article(word) {
+  const text = String(word).trim().replace(/^[„"'(]+/, '');
+  if (/^[0-9]/.test(text)) {
+    const digits = text.match(/^[0-9]+/)[0];
+    return text[0] === '5' || (text[0] === '1' && digits.length % 3 === 1) ? 'az' : 'a';
+  }
+  if (/^[A-Z]+[0-9]+$/.test(text)) return /^[AEFILMNORSUXY]/.test(text) ? 'az' : 'a';
+  return /^[aáeéiíoóöőuúüű]/i.test(text) ? 'az' : 'a';
+}
+// The same, with a capital.
+export const Article = (word) => (article(word) === 'az' ? 'Az' : 'A');
+
+// A number as the sheet shows it in Hungarian: a decimal comma.
+export function hungarianNumber(value) {
+  return String(value).replace('.', ',');
+}
