@@ -14,6 +14,7 @@ import { Worker } from 'node:worker_threads';
 import { after, test } from 'node:test';
 
 import { root } from '../cases.mjs';
+import { DONE, FAILED, INFLATE, RUN, WORKBOOK, movedWith } from '../../web/shared/messages.js';
 
 const pagePath = process.env.VIZSGA_PAGE || path.join(root, 'build/web/vizsga.html');
 const page = fs.readFileSync(pagePath, 'utf8');
@@ -72,7 +73,7 @@ function finished(w, onEach = () => {}) {
   return new Promise((resolve, reject) => {
     w.on('message', (m) => {
       onEach(m);
-      if (m.done || m.failed) resolve(m);
+      if (m.kind === DONE || m.kind === FAILED) resolve(m);
     });
     w.on('error', reject);
   });
@@ -84,13 +85,12 @@ test('the converting worker reads a workbook, inflated by a second one, into the
   const inflater = worker('inflater', source);
   // As the page does: each worker's messages to the other passed on, their
   // buffers moved.
-  const moved = (m) => [m.raw || m.batch].filter(Boolean);
-  inflater.on('message', (m) => reader.postMessage(m, moved(m.inflated)));
+  inflater.on('message', (m) => reader.postMessage(m, movedWith(m.message)));
   const bytes = new Uint8Array(fs.readFileSync(path.join(fixtures, 'exam.xlsx'))).buffer;
-  const done = finished(reader, (m) => { if (m.inflate) inflater.postMessage(m, moved(m.inflate)); });
-  reader.postMessage({ bytes, sheet: null, inflater: true }, [bytes]);
+  const done = finished(reader, (m) => { if (m.kind === INFLATE) inflater.postMessage(m, movedWith(m.message)); });
+  reader.postMessage({ kind: WORKBOOK, bytes, sheet: null, inflater: true }, [bytes]);
   const m = await done;
-  assert.equal(m.failed, undefined);
+  assert.equal(m.kind, DONE, m.reason);
   assert.equal(m.sheets[m.chosen].name, 'exam');
   assert.equal(new TextDecoder().decode(m.text), fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'));
 });
@@ -100,9 +100,9 @@ test('the program\'s worker runs the program on the bytes it is given and hands 
   const exam = fs.readFileSync(path.join(root, 'examples/input.txt'));
   const bytes = new Uint8Array(exam).buffer;
   const done = finished(run);
-  run.postMessage({ file: { name: 'input.txt', size: exam.length }, bytes }, [bytes]);
+  run.postMessage({ kind: RUN, file: { name: 'input.txt', size: exam.length }, bytes }, [bytes]);
   const m = await done;
-  assert.equal(m.failed, undefined, m.failed && m.failed.message);
+  assert.equal(m.kind, DONE, m.message);
   assert.equal(m.status, 0);
   const report = Buffer.concat(m.report.map((b) => Buffer.from(b))).toString('utf8');
   assert.equal(report, fs.readFileSync(path.join(root, 'examples/expected-output.txt'), 'utf8'));

@@ -1,21 +1,14 @@
 // Runs in the worker that converts a table, so that the page never waits
-// for it. The page sends the file's bytes and what they are:
-//   { bytes, sheet }            a workbook, and the sheet wanted (null: the
-//                               one the workbook opens on)
-//   { bytes, delimited: true }  a delimited text (.csv, .tsv)
-//   { bytes, check: true }      a text: only whether its lines split
-//                               consistently into cells
-//   { inflate }                 this worker is a workbook's inflater: a
-//                               message from the worker that reads it
-//   { inflated }                an answer of this workbook's inflater
-// A workbook's job with inflater: true has its parts inflated by another
-// worker, whose messages the page passes on: this worker's { inflate }
-// to it, its { inflated } back.
-// The worker reads the rows one at a time into the exam's text, reports
-// how far it got, and sends back the text, what was done, and a
-// workbook's sheets. Every failure ends as a reason in Hungarian.
+// for it: a workbook, a delimited text, or only a check of whether a
+// text's lines split into cells (the messages are in shared/messages.js).
+// A workbook's job with inflater has its parts inflated by a second
+// worker of this script, whose messages the page passes on. The worker
+// reads the rows one at a time into the exam's text, reports how far it
+// got, and sends back the text, what was done, and a workbook's sheets.
+// Every failure ends as a reason in Hungarian.
 import { reason } from '../shared/broken.js';
 import * as decode from '../shared/decode.js';
+import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, WORKBOOK } from '../shared/messages.js';
 import { delimitedExam, delimiterOf } from './delimited.js';
 import { inflaterLink, serveInflation } from './inflate.js';
 import { ExamBuilder } from './table.js';
@@ -31,13 +24,13 @@ let inflater = null; // as an inflater: where its messages go
 let link = null; // as a workbook's reader: its link to the inflater
 onmessage = async (event) => {
   const job = event.data;
-  if (job.inflate) {
-    inflater = inflater || serveInflation((m, moved) => postMessage({ inflated: m }, moved));
-    inflater(job.inflate);
+  if (job.kind === INFLATE) {
+    inflater = inflater || serveInflation((m, moved) => postMessage({ kind: INFLATED, message: m }, moved));
+    inflater(job.message);
     return;
   }
-  if (job.inflated) {
-    link.take(job.inflated);
+  if (job.kind === INFLATED) {
+    link.take(job.message);
     return;
   }
   const progress = { inflated: 0, rows: 0 };
@@ -46,7 +39,7 @@ onmessage = async (event) => {
     const now = Date.now();
     if (now - reported > 100) {
       reported = now;
-      postMessage({ progress: { inflated: progress.inflated, rows: progress.rows } });
+      postMessage({ kind: PROGRESS, inflated: progress.inflated, rows: progress.rows });
     }
   };
   const onRow = () => {
@@ -54,29 +47,30 @@ onmessage = async (event) => {
     report();
   };
   try {
-    if (job.check) {
-      postMessage({ done: true, splits: delimiterOf(decode.text(new Uint8Array(job.bytes))) !== null });
+    if (job.kind === CHECK) {
+      postMessage({ kind: DONE, splits: delimiterOf(decode.text(new Uint8Array(job.bytes))) !== null });
       return;
     }
-    if (job.delimited) {
+    if (job.kind === DELIMITED) {
       const got = delimitedExam(decode.text(new Uint8Array(job.bytes)), onRow);
       if (got.delimiter === null) {
-        postMessage({ done: true, unclosedAt: got.unclosedAt });
+        postMessage({ kind: DONE, delimiter: null, unclosedAt: got.unclosedAt });
         return;
       }
-      send({ done: true, delimiter: got.delimiter }, got.result);
+      send({ kind: DONE, delimiter: got.delimiter }, got.result);
       return;
     }
-    if (job.inflater) link = inflaterLink((m, moved) => postMessage({ inflate: m }, moved));
+    if (job.kind !== WORKBOOK) return;
+    if (job.inflater) link = inflaterLink((m, moved) => postMessage({ kind: INFLATE, message: m }, moved));
     const book = await open(new Uint8Array(job.bytes), progress, link);
     const builder = new ExamBuilder();
     const found = await book.read(job.sheet, (row) => {
       onRow();
       return builder.add(row);
     });
-    send({ done: true, ...found }, builder.finish());
+    send({ kind: DONE, ...found }, builder.finish());
   } catch (e) {
-    postMessage({ failed: reason(e) });
+    postMessage({ kind: FAILED, reason: reason(e) });
   }
 };
 

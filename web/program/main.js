@@ -4,6 +4,7 @@
 // never as silence.
 // The bundle of this module runs first in the worker's script, and the
 // program's script after it reads the global Module that it sets.
+import { DONE, FAILED, NEED_BYTES, PROGRESS, RUN } from '../shared/messages.js';
 import { Collector, concat } from './collector.js';
 import { Results } from './results.js';
 
@@ -21,7 +22,7 @@ function fail(error) {
   failed = true;
   const name = error && error.name ? error.name : 'Error';
   const message = error && error.message ? error.message : String(error);
-  postMessage({ failed: { name, message } });
+  postMessage({ kind: FAILED, name, message });
   close();
 }
 self.addEventListener('error', (event) => { event.preventDefault(); fail(event.error || event.message); });
@@ -42,12 +43,16 @@ function canRead(file) {
 // The run: the job once the page has sent it, and what the program hands
 // over besides its output.
 const state = { ready: false, job: null, exitStatus: 0, facts: null, notices: [], results: new Results() };
-onmessage = (event) => { state.job = event.data; if (state.ready) start(state.job); };
+onmessage = (event) => {
+  if (event.data.kind !== RUN) return;
+  state.job = event.data;
+  if (state.ready) start(state.job);
+};
 
 function start(job) {
   try {
     if (!job.bytes && job.file.size > 0 && !canRead(job.file)) {
-      postMessage({ needBytes: true });
+      postMessage({ kind: NEED_BYTES });
       return;
     }
     run(job);
@@ -103,7 +108,7 @@ function run(job) {
       const now = Date.now();
       if (now - reported > 100) {
         reported = now;
-        postMessage({ progress: position + got, size });
+        postMessage({ kind: PROGRESS, read: position + got, size });
       }
       return got;
     };
@@ -118,7 +123,7 @@ function run(job) {
   }
   const report = out.all();
   postMessage({
-    done: true,
+    kind: DONE,
     status: state.exitStatus,
     facts: state.facts,
     notices: state.notices,

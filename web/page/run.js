@@ -1,0 +1,69 @@
+// A run: what one chosen file sets going (the workers that convert and
+// evaluate it, the check that offers it as a table, the results drawn
+// after it), ended all at once when the next file is chosen or the stop
+// button is pressed. A step that waited for something asks, when it
+// resumes, whether its run has ended since; a worker's message that comes
+// after its run ended is not heard.
+import { view } from './view.js';
+
+export class Run {
+  constructor() {
+    this.controller = new AbortController();
+    this.workers = new Set();
+    this.progressTimer = 0;
+  }
+
+  get ended() {
+    return this.controller.signal.aborted;
+  }
+
+  // A worker of this run, told apart from the run's other workers: its
+  // messages reach onMessage only while the run goes on.
+  worker(url, onMessage) {
+    const worker = new Worker(url);
+    this.workers.add(worker);
+    worker.onmessage = (event) => {
+      if (!this.ended) onMessage(event.data);
+    };
+    return worker;
+  }
+
+  release(worker) {
+    worker.terminate();
+    this.workers.delete(worker);
+  }
+
+  // The progress bar, shown once a step takes more than a moment.
+  showProgressSoon() {
+    clearTimeout(this.progressTimer);
+    this.progressTimer = setTimeout(() => { view.running.hidden = false; }, 300);
+  }
+
+  // The step that the workers did is over: they are ended and the
+  // progress bar hidden, while the run goes on.
+  settle() {
+    for (const worker of this.workers) worker.terminate();
+    this.workers.clear();
+    clearTimeout(this.progressTimer);
+    view.running.hidden = true;
+  }
+
+  end() {
+    this.controller.abort();
+    this.settle();
+  }
+}
+
+let current = null;
+
+// A new run, once the one before has ended.
+export function begin() {
+  end();
+  current = new Run();
+  return current;
+}
+
+export function end() {
+  if (current) current.end();
+  view.running.hidden = true;
+}

@@ -1,0 +1,228 @@
+// A teacher's table converted in the converting worker (convert/): a
+// workbook, with its sheet control, or a delimited text, into the exam's
+// text, which is shown, offered for download and then evaluated; and,
+// after a run whose text may have been a table, the offer to read it as
+// one.
+import { describe, errorText } from '../shared/conversion.js';
+import { Article, article } from '../shared/hungarian.js';
+import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
+import { reason } from '../shared/broken.js';
+import { evaluate, failRun, unreadableText } from './evaluation.js';
+import { madeFromTable } from './made.js';
+import { element } from './results-view.js';
+import { $, formatNumber, formatSize, setError, setStatus, view } from './view.js';
+
+// The largest text that the page reads as a table, all at once.
+export const TABLE_LIMIT = 64e6;
+
+const state = {
+  exam: null,    // the text made from a table, a File
+  examUrl: null,
+  book: null,    // the workbook whose sheets the sheet control offers: its file and sheets
+  offered: null, // the file whose rows the table button reads
+};
+
+// The exam made from the table shown, if one is.
+export const examFile = () => (view.table.hidden ? null : state.exam);
+// The workbook that the sheet control chooses from, and the file that the
+// table button reads.
+export const bookFile = () => (state.book ? state.book.file : null);
+export const offeredFile = () => state.offered;
+
+// The script of the worker that converts tables.
+let convertUrl = null;
+const convertWorker = () => convertUrl ||
+  (convertUrl = URL.createObjectURL(new Blob([$('convert-worker').textContent], { type: 'text/javascript' })));
+
+export function forgetBook() {
+  view.table.hidden = true;
+  view.sheetLine.hidden = true;
+  state.book = null;
+}
+
+// A delimited text, converted in the worker: the exam of its rows, or why
+// its lines are no table.
+export async function readDelimited(run, file) {
+  view.result.hidden = true;
+  const named = `${Article(file.name)} „${file.name}”`;
+  if (file.size > TABLE_LIMIT) {
+    run.end();
+    setError(`${named} fájl nem olvasható táblázatként: túl nagy (${formatSize(file.size)}; az oldal ` +
+      'legfeljebb 64 MB-ot olvas táblázatként). Mentse el tabulátorral tagolt szövegként, a program azt ' +
+      'bármekkora méretben olvassa.');
+    return;
+  }
+  await convertInWorker(run, file, { kind: DELIMITED }, 'fájl', (m) => {
+    if (m.delimiter) {
+      showConversion(run, file, received(m), null);
+      return;
+    }
+    setError(`${named} sorai nem bomlanak egyenletesen cellákra (tabulátorral, pontosvesszővel vagy ` +
+      'vesszővel), így az oldal nem olvassa táblázatként' +
+      (m.unclosedAt ? `: ${article(m.unclosedAt)} ${formatNumber(m.unclosedAt)}. sorban ` +
+        'kezdődő idézőjel sehol sincs lezárva.' : '; mentse el újra a táblázatkezelőből.'));
+  });
+}
+
+// A workbook, converted in the worker: the sheet wanted (null: the one
+// the workbook opens on).
+export function readWorkbook(run, file, wanted = null) {
+  return convertInWorker(run, file, { kind: WORKBOOK, sheet: wanted }, 'munkafüzet', (m) => converted(run, file, m));
+}
+
+// A table converted in a worker of its own, with the progress bar and the
+// stop button while it runs; then done with the worker's answer, or the
+// reason why the file (what: "fájl", "munkafüzet") could not be read.
+async function convertInWorker(run, file, job, what, done) {
+  view.result.hidden = true;
+  view.table.hidden = true;
+  setStatus('Táblázat beolvasása: „' + file.name + '”…');
+  const named = `${Article(file.name)} „${file.name}”`;
+  let bytes;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (e) {
+    if (!run.ended) failRun(run, unreadableText(file, e));
+    return;
+  }
+  if (run.ended) return;
+  view.progress.removeAttribute('value'); // how far the rows go is not known
+  view.progressText.textContent = '';
+  run.showProgressSoon();
+  const workbook = job.kind === WORKBOOK;
+  // A workbook's parts are inflated in a worker of their own while this
+  // one reads them; their messages pass through here, their buffers moved.
+  let inflater = null;
+  const reader = run.worker(convertWorker(), (m) => {
+    if (m.kind === INFLATE) {
+      inflater.postMessage(m, movedWith(m.message));
+    } else if (m.kind === PROGRESS) {
+      view.progressText.textContent = (workbook ? `${formatSize(m.inflated)} kibontva, ` : '') +
+        `${formatNumber(m.rows)} sor beolvasva`;
+    } else if (m.kind === FAILED) {
+      failRun(run, `${named} ${what} nem olvasható: ${m.reason}.`);
+    } else if (m.kind === DONE) {
+      run.settle();
+      view.progress.value = 0;
+      done(m);
+    }
+  });
+  reader.onerror = (event) => {
+    event.preventDefault();
+    if (!run.ended) failRun(run, `${named} ${what} nem olvasható: ${reason(null)}.`);
+  };
+  if (workbook) {
+    inflater = run.worker(convertWorker(), (m) => reader.postMessage(m, movedWith(m.message)));
+    inflater.onerror = reader.onerror;
+  }
+  reader.postMessage({ ...job, bytes, inflater: inflater !== null }, [bytes]);
+}
+
+// The conversion's result as the worker sent it, its text and its lines'
+// rows with it.
+function received(m) {
+  const result = m.result;
+  if (m.text) {
+    result.text = m.text;
+    result.lineRows = m.lineRows;
+  }
+  return result;
+}
+
+// A workbook's sheet converted: the sheet control, then the sheet's text,
+// or why there is none.
+function converted(run, file, m) {
+  state.book = { file, sheets: m.sheets, active: m.active };
+  offerSheetChoice(m.sheets, m.chosen, m.active);
+  const sheet = m.sheets[m.chosen];
+  if (!sheet.full) {
+    view.table.hidden = true;
+    setError(`${Article(sheet.name)} „${sheet.name}” munkalap üres` +
+      (view.sheetLine.hidden ? '.' : ': válassza ki a vizsga munkalapját.'));
+    return;
+  }
+  showConversion(run, file, received(m), sheet.name);
+}
+
+// The sheet control: every sheet that holds cells, and the one shown, when
+// there is more than one to choose from.
+function offerSheetChoice(sheets, chosen, active) {
+  const select = view.sheet;
+  const choices = sheets.map((sheet, index) => ({ sheet, index }))
+    .filter(({ sheet, index }) => sheet.full || index === active || index === chosen);
+  select.replaceChildren(...choices.map(({ sheet, index }) => {
+    const option = document.createElement('option');
+    option.value = String(index);
+    option.textContent = sheet.name + (sheet.full ? '' : ' (üres)');
+    return option;
+  }));
+  select.value = String(chosen);
+  view.sheetLine.hidden = choices.length < 2;
+}
+
+// A table's text, shown and offered for download, then run; a row that is
+// no record stops it with its cell, and a table with no record is said to
+// hold none, without a run.
+function showConversion(run, file, got, sheet) {
+  const place = sheet === null ? `${Article(file.name)} „${file.name}” fájlban`
+    : `${Article(sheet)} „${sheet}” munkalapon`;
+  if (got.error || got.count === 0) {
+    view.result.hidden = true;
+    view.table.hidden = true;
+    setError(got.error ? errorText(got.error, sheet)
+      : `${place} nincs vizsgázó: egyik sorában sem áll egész szám.`);
+    return;
+  }
+  const summary = $('table-summary');
+  summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', {}, sheet), '” munkalap']),
+    describe(got).replace(/^Táblázat/, ''));
+  $('table-preview').textContent = got.preview.join('\n') + (got.count > got.preview.length ? '\n…' : '');
+  if (state.examUrl) URL.revokeObjectURL(state.examUrl);
+  state.exam = new File([got.text], file.name, { type: 'text/plain' });
+  madeFromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });
+  state.examUrl = URL.createObjectURL(state.exam);
+  $('table-download').href = state.examUrl;
+  view.table.hidden = false;
+  evaluate(run, state.exam);
+}
+
+// Whether a run's file may be a table that the program read wrongly: it
+// stopped inside a record, where a table that was not split on whitespace
+// stops it, or joined the words of more than one line into a name, as a
+// header row gives. A file made from a table is not offered again.
+export function mayBeATable(file, facts, notices) {
+  return notices.length > 0 && facts !== null && (facts.stoppedInRecord || facts.joinedLine > 0) &&
+    !madeFromTable.has(file);
+}
+
+// After a run of a text that may have read a table wrongly: when the
+// file's lines split consistently on tabs, semicolons or commas (found in
+// a worker), one button reads it as a table instead; a file too large for
+// that is said to be.
+export async function offerTable(run, file) {
+  view.asTableNote.textContent = '';
+  if (file.size > TABLE_LIMIT) {
+    view.asTableNote.textContent = `A fájl ${formatSize(file.size)}: ekkora fájlt az oldal nem olvas ` +
+      'táblázatként (legfeljebb 64 MB-ot).';
+    return;
+  }
+  let bytes;
+  try {
+    bytes = await file.arrayBuffer();
+  } catch (e) {
+    return; // gone since its run: there is nothing to offer
+  }
+  if (run.ended) return;
+  const checking = run.worker(convertWorker(), (m) => finish(m.kind === DONE && m.splits === true));
+  function finish(splits) {
+    run.release(checking);
+    if (run.ended || !splits) return;
+    state.offered = file;
+    view.asTableLine.hidden = false;
+  }
+  checking.onerror = (event) => {
+    event.preventDefault();
+    finish(false);
+  };
+  checking.postMessage({ kind: CHECK, bytes }, [bytes]);
+}

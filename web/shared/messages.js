@@ -1,0 +1,45 @@
+// The messages between the page and its workers. Each is { kind, ... },
+// told apart by its kind alone.
+//
+// To the program's worker (program/):
+//   RUN        { file, bytes? }  run the program on the file, or on its bytes
+//                                when the worker cannot read the file itself
+// From it:
+//   PROGRESS   { read, size }    bytes read so far
+//   NEED_BYTES {}                this engine's worker cannot read the file:
+//                                the page is to send RUN again, with its bytes
+//   FAILED     { name, message } a fault ended the run
+//   DONE       { status, report, head, lineEnds, last, messages, facts,
+//                notices, results }  the run ended: what the program wrote
+//                                and handed over
+//
+// To the converting worker (convert/), the file's bytes moved with it:
+//   WORKBOOK   { bytes, sheet, inflater }  a workbook, the sheet wanted (null:
+//                                the one it opens on); with inflater, its
+//                                parts are inflated by a second worker
+//   DELIMITED  { bytes }         a delimited text (.csv, .tsv)
+//   CHECK      { bytes }         only whether a text's lines split into cells
+//   INFLATE    { message }       to the inflater: a message of the reading
+//                                worker's link, which the page passes on
+//   INFLATED   { message }       to the reading worker: the inflater's answer
+// From it:
+//   PROGRESS   { inflated, rows }
+//   INFLATE, INFLATED            as above, for the page to pass on
+//   FAILED     { reason }        why the table could not be read, in Hungarian
+//   DONE       a workbook's { sheets, active, chosen, result, text, lineRows },
+//              a text's { delimiter, result, text, lineRows } or
+//              { delimiter: null, unclosedAt }, a check's { splits }
+export const RUN = 'run';
+export const WORKBOOK = 'workbook';
+export const DELIMITED = 'delimited';
+export const CHECK = 'check';
+export const INFLATE = 'inflate';
+export const INFLATED = 'inflated';
+export const PROGRESS = 'progress';
+export const NEED_BYTES = 'needBytes';
+export const FAILED = 'failed';
+export const DONE = 'done';
+
+// The buffers that a message of the inflater's protocol carries: moved
+// with it, not copied.
+export const movedWith = (m) => [m.raw || m.batch].filter(Boolean);
