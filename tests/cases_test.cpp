@@ -22,29 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using harness::native, harness::onWindows, harness::Outcome, harness::slurp, harness::WorkDir;
 
-struct Case {
-    std::string name;
-    fs::path folder;
-};
-
-void PrintTo(const Case& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-std::vector<Case> allCases()
-{
-    std::vector<Case> cases;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(VIZSGA_CASES, error)) {
-        if (entry.is_directory()) {
-            cases.push_back({entry.path().filename().string(), entry.path()});
-        }
-    }
-    std::sort(
-        cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.name < b.name; });
-    return cases;
-}
+using cases::Case;
 
 // What a run of the case must give.
 struct Expected {
@@ -110,17 +88,15 @@ TEST_P(CaseTest, TellsATerminalWhatWasNotRead)
     EXPECT_EQ(o.err, notice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, testing::ValuesIn(allCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTest, testing::ValuesIn(cases::all(VIZSGA_CASES)),
                          [](const testing::TestParamInfo<Case>& p) {
-                             std::string name = p.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
+                             return cases::testName(p.param);
                          });
 
 // A folder of no cases would pass every test above by running none.
 TEST(Cases, AreThere)
 {
-    EXPECT_FALSE(allCases().empty()) << "no case in " << VIZSGA_CASES;
+    EXPECT_FALSE(cases::all(VIZSGA_CASES).empty()) << "no case in " << VIZSGA_CASES;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #ifndef VIZSGA_TESTS_HARNESS_H
 #define VIZSGA_TESTS_HARNESS_H
 
+#include "case_folders.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -52,11 +53,7 @@ inline std::string native(const std::string& text)
     return crlf;
 }
 
-inline std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using cases::slurp;
 
 struct Outcome {
     std::string out;
