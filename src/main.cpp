@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -90,13 +92,40 @@ Evaluated evaluate(const Gorpa& g, page::Tally& tally, bool handOver)
     return made;
 }
 
+// What the notice needs when memory runs out: the reader, to tell what it
+// was reading, and memory set aside at the start, given back then so that
+// the notice can be written. Never touched, the reserve costs no memory
+// that the system counts.
+struct WhenMemoryRunsOut {
+    const SeqInFile* reading = nullptr;
+    std::unique_ptr<char[]> reserve; // NOLINT(*-avoid-c-arrays): bytes, never read
+};
+constexpr std::size_t reserveSize = std::size_t{1} << 20;
+
+WhenMemoryRunsOut& whenMemoryRunsOut()
+{
+    static WhenMemoryRunsOut kept;
+    return kept;
+}
+
 // Called when an allocation fails, as for a name too long for memory: the
 // listing lines written so far stay written, being flushed one by one, and
 // the run ends with a message instead of an uncaught exception. The
-// message is written without allocating.
+// message is written without allocating; the notice after it, for a word
+// too long for memory, with the reserve given back.
 void outOfMemory()
 {
+    std::set_new_handler(nullptr);
+    WhenMemoryRunsOut& kept = whenMemoryRunsOut();
+    kept.reserve.reset();
     console::say(console::Stream::err, "Nincs el\xE9g mem\xF3ria!");
+    const std::uint64_t word = kept.reading != nullptr ? kept.reading->wordAcrossRefills() : 0;
+    if (word >= notices::longWord) {
+        try {
+            notices::wordTooLong(word);
+        } catch (...) { // NOLINT(bugprone-empty-catch): the message above stands alone
+        }
+    }
     std::exit(2);
 }
 
@@ -147,6 +176,8 @@ int main(int argc, char** /*argv*/)
     // a call into stdio.
     std::ios::sync_with_stdio(false);
     std::set_new_handler(outOfMemory);
+    // NOLINTNEXTLINE(*-avoid-c-arrays,*-owning-memory): left untouched, see WhenMemoryRunsOut
+    whenMemoryRunsOut().reserve.reset(new char[reserveSize]);
     // What standard output and standard error are is decided here, once,
     // after the stream's own buffer is in place.
     console::setUp();
@@ -156,6 +187,7 @@ int main(int argc, char** /*argv*/)
         notices::ignoredArguments();
     }
     SeqInFile t("input.txt");
+    whenMemoryRunsOut().reading = &t;
     std::cout << "A sikeres vizsgat tett gorpak:" << std::endl;
 
     // The first record is the best so far whatever its total; a later one
@@ -221,5 +253,7 @@ int main(int argc, char** /*argv*/)
                  t.joined().line,
                  bestAt});
 
-    return exitStatus(t, run);
+    const int status = exitStatus(t, run);
+    whenMemoryRunsOut().reading = nullptr;
+    return status;
 }

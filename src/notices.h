@@ -67,6 +67,14 @@ struct Read {
 // part of the file was not evaluated.
 void afterReport(const Read& t, const Run& run);
 
+// Memory ran out while a word of at least this many bytes was being read,
+// with no whitespace in it: the file holds a word of that size where a
+// name should stand (a file of zero bytes, most often, or no text at all).
+void wordTooLong(std::uint64_t bytes);
+// The least word that wordTooLong names: a shorter one is not why memory
+// ran out.
+constexpr std::uint64_t longWord = std::uint64_t{1} << 20;
+
 // "az 1." or "a 2.": a number read aloud in Hungarian begins with a vowel
 // when it begins with 5 (öt), or with 1 in the places of egy, ezer and
 // egymillió.

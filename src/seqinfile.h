@@ -58,6 +58,9 @@ public:
     const reader::Findings& findings() const { return found; }
     // The line where the current record began; valid until the next read.
     std::uint64_t recordLine() const { return x.buffer().markedLine(); }
+    // The bytes so far of a word that is being read across refills, or 0
+    // (textfile::CFileBuf::wordAcrossRefills).
+    std::uint64_t wordAcrossRefills() const noexcept { return x.buffer().wordAcrossRefills(); }
 
 private:
     textfile::CFileStream x;

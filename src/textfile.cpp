@@ -101,6 +101,7 @@ CFileBuf::int_type CFileBuf::underflow()
         return traits_type::to_int_type(*gptr());
     }
     char* const fresh = buffer.data() + lookBehind;
+    wordAcross = 0;
     std::size_t kept = 0;
     if (egptr() != nullptr) {
         // All of the get area has been read: its line ends are counted, a

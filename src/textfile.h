@@ -55,6 +55,11 @@ public:
     // The line of the text (1-based) that the next byte read belongs to. A
     // line ends with CR LF, LF or a CR alone.
     [[nodiscard]] std::uint64_t line() const;
+    // The bytes so far of a word that runs on from one refill into the
+    // next, as the last refill found it; 0 when the last refill did not
+    // fall inside a word. When memory runs out, it tells whether a word
+    // too long for it was being read.
+    [[nodiscard]] std::uint64_t wordAcrossRefills() const { return wordAcross; }
     // Marks the place of the next byte read, whose line markedLine() tells
     // later, after any number of refills.
     void mark() { marked = gptr(); }
@@ -96,6 +101,7 @@ public:
             if (traits_type::eq_int_type(underflow(), traits_type::eof())) {
                 return true;
             }
+            wordAcross = to.size();
         }
     }
     // True when the next byte belongs to the word just read: a number's
@@ -148,6 +154,7 @@ private:
     // line in markLine.
     const char* marked = nullptr;
     std::uint64_t markLine = 1;
+    std::uint64_t wordAcross = 0;
     // The last bytes of the previous refill, then the fresh ones.
     std::array<char, lookBehind + bufferSize> buffer{};
 

@@ -197,8 +197,16 @@ TEST(Report, RunningOutOfMemoryIsReported)
     while (manyWords.size() < size) {
         manyWords += "ab ";
     }
-    for (const std::string& tooLarge : {manyWords, std::string(size, 'a')}) {
-        SCOPED_TRACE(tooLarge[2] == ' ' ? "a name of many words" : "one token");
+    // On a terminal, a word too long for memory (a file of zero bytes, as
+    // often as not) is told as such; a name of many words is not one.
+    const std::string wordTold = "Figyelem: az input.txt-ben egy több mint ";
+    const std::string wordToldAfterSize =
+        " MB hosszú szó áll (szóköz és sortörés nélkül) ott, ahol egy vizsgázó neve állna";
+    for (const std::string& tooLarge :
+         {manyWords, std::string(size, 'a'), std::string(size, '\0')}) {
+        const bool oneWord = tooLarge[2] != ' ';
+        SCOPED_TRACE(oneWord ? (tooLarge[0] == 'a' ? "one token" : "zero bytes")
+                             : "a name of many words");
         const WorkDir dir;
         dir.writeInput("A 1 1 1 1 1 1 1 1 1 1 1\n" + tooLarge);
         Command how;
@@ -207,6 +215,20 @@ TEST(Report, RunningOutOfMemoryIsReported)
         EXPECT_EQ(o.out, heading + "A 1\n");
         EXPECT_EQ(o.err, memoryError);
         EXPECT_EQ(o.status, 2);
+
+        how.output = Output::terminal;
+        how.environment = {"LC_ALL=C.UTF-8"};
+        const Outcome shown = dir.run(how);
+        EXPECT_EQ(shown.status, 2);
+        const std::string before = heading + "A 1\nNincs elég memória!\n";
+        EXPECT_EQ(shown.out.substr(0, before.size()), before);
+        const std::string after = shown.out.substr(std::min(before.size(), shown.out.size()));
+        if (oneWord) {
+            EXPECT_EQ(after.rfind(wordTold, 0), 0U) << after;
+            EXPECT_NE(after.find(wordToldAfterSize), std::string::npos) << after;
+        } else {
+            EXPECT_EQ(after, "");
+        }
     }
 }
 
