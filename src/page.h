@@ -22,12 +22,12 @@ struct Tally {
 // or a console is shown the report itself.
 struct Facts {
     Tally counts;
-    std::string_view winner; // the winner's name, the bytes of the file
-    const char* ending = ""; // why reading stopped, by name (reader::nameOf)
+    std::string_view winner;      // the winner's name, the bytes of the file
+    const char* ending = "";      // why reading stopped, by name (reader::nameOf)
     bool stoppedInRecord = false; // reader::stoppedInRecord of that ending
-    std::uint64_t line = 0;  // the line of the word where it stopped; 0: none
-    std::string_view word;   // that word, or the name words, as the notice quotes them
-    bool wordCut = false;    // the word went on
+    std::uint64_t line = 0;       // the line of the word where it stopped; 0: none
+    std::string_view word;        // that word, or the name words, as the notice quotes them
+    bool wordCut = false;         // the word went on
     // The line where the first name made of the words of more than one line
     // began (a header row, most often); 0: none was.
     std::uint64_t joinedLine = 0;
