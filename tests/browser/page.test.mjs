@@ -333,6 +333,22 @@ for (const browserName of engines) {
       assert.match(got.source, /^Fájl: „input\.txt”, kiértékelve: /);
     });
 
+    test('a name of millions of characters is shown cut, and downloaded whole, in seconds', async () => {
+      // One word of 10 MB with no space: laid out whole, it once held the
+      // page for tens of seconds and over a gigabyte.
+      const dir = fs.mkdtempSync(path.join(scratch, 'long_name_'));
+      const name = 'Ő' + 'a'.repeat(10 * 1024 * 1024);
+      const file = path.join(dir, 'input.txt');
+      fs.writeFileSync(file, `${name} 7 1 1 1 1 1 1 1 1 1 1\nKiss Ede 8 1 1 1 1 1 1 1 1 1 0\n`);
+      const started = Date.now();
+      const got = await evaluateFile(session, file);
+      assert.ok(Date.now() - started < 30_000, `${Date.now() - started} ms`);
+      const cut = name.slice(0, 300) + '…';
+      assert.equal(got.shown, `${HEADING}\n${cut} 7\n${WINNER}${cut}`);
+      assert.equal(got.summary, `2 vizsgázó, ebből 1 sikeres. Legtöbb pont: ${cut}.`);
+      assert.deepEqual(got.report, native(file).stdout);
+    });
+
     test('the results: the class at a glance, every entrant, the failed tasks marked', async () => {
       await evaluateFile(session, path.join(root, 'examples/input.txt'));
       const shown = await session.evaluate(() => {
@@ -677,6 +693,14 @@ for (const browserName of engines) {
         ['crc.xlsx', /\(xl\/worksheets\/sheet1\.xml\) sérült: nem az, amit a zip-fájl tartalomjegyzéke leír/],
         ['changed.xlsx', /\(xl\/worksheets\/sheet1\.xml\) sérült: nem az, amit a zip-fájl tartalomjegyzéke leír/],
         ['cut.ods', /\(content\.xml\) hibás XML/],
+        ['far-column-noref.xlsx', /\(XFE9\) az utolsó oszlopon \(XFD\) túl áll/],
+        ['bad-date.xlsx', /a D2 cella dátum, de a fájl „tegnap” értéket tárol hozzá, ami nem dátum/],
+        ['spaces.ods', /az A2 cellában több karakter állna, mint amennyi egy cellába fér/],
+        ['repeat-columns.ods', /cella ismétlésszáma \(„-5”\) nem pozitív egész szám/],
+        ['repeat-rows.ods', /a 2\. sorának ismétlésszáma \(„2\.5”\) nem pozitív egész szám/],
+        ['many-parts.xlsx', /részei kibontva együtt gyanúsan nagyok/],
+        ['same-part.xlsx', /munkalap üres/],
+        ['empty.xlsx', /fájl üres: egyetlen bájt sincs benne/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();
@@ -685,9 +709,12 @@ for (const browserName of engines) {
         assert.match(got.error, why, name);
         assert.equal(got.resultShown, false, `${name}: nothing was run`);
       }
-      // Members in the zip64 form, as some programs write them, are read.
-      const zip64 = await evaluateFile(session, path.join(dir, 'zip64.xlsx'));
-      assert.deepEqual(zip64.report, native(path.join(root, 'tests/browser/fixtures/exam-input.txt')).stdout, 'zip64');
+      // Members in the zip64 form, as some programs write them, are read; a
+      // workbook that opens on a tab that is no sheet's opens on the first.
+      for (const name of ['zip64.xlsx', 'active-tab.xlsx']) {
+        const got = await evaluateFile(session, path.join(dir, name));
+        assert.deepEqual(got.report, native(path.join(root, 'tests/browser/fixtures/exam-input.txt')).stdout, name);
+      }
       if (session.seen.requests.length || browserName !== 'webkit') {
         assert.deepEqual(session.seen.requests.filter((url) => url.includes('vizsga-entity')), []);
       }

@@ -89,6 +89,28 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     // exam that looked right.
     await assert.rejects(convertIn('changed.xlsx'), /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) sérült: nem az, amit a zip-fájl tartalomjegyzéke leír/);
     await assert.rejects(convertIn('cut.ods'), /^Error: a munkafüzet egy része \(content\.xml\) hibás XML/);
+    // What once gave "(null)", "NaN. NaN. NaN.", a damaged archive from a
+    // RangeError, a dropped or tripled row, or a status that waited for ever.
+    assert.equal((await convertIn('active-tab.xlsx')).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'));
+    for (const [name, why] of [
+      ['far-column-noref.xlsx', /^Error: a munkalap egy cellája \(XFE9\) az utolsó oszlopon \(XFD\) túl áll/],
+      ['bad-date.xlsx', /^Error: a D2 cella dátum, de a fájl „tegnap” értéket tárol hozzá, ami nem dátum/],
+      ['spaces.ods', /^Error: az A2 cellában több karakter állna, mint amennyi egy cellába fér \(32767\)/],
+      ['repeat-columns.ods', /^Error: a [A-L][1-4] cella ismétlésszáma \(„-5”\) nem pozitív egész szám/],
+      ['repeat-rows.ods', /^Error: a munkalap a 2\. sorának ismétlésszáma \(„2\.5”\) nem pozitív egész szám/],
+      ['many-parts.xlsx', /^Error: a munkafüzet részei kibontva együtt gyanúsan nagyok/],
+    ]) {
+      await assert.rejects(convertIn(name), why, name);
+    }
+    // Work bounded by the file: a part that 2,000 sheets name is read once,
+    // and a shared string of millions of spaces is trimmed once, not at
+    // each of the 20,000 cells that use it.
+    for (const [name, rows] of [['same-part.xlsx', 0], ['shared-spaces.xlsx', 20000]]) {
+      const started = Date.now();
+      const result = await convertIn(name);
+      assert.equal(result.count, rows, name);
+      assert.ok(Date.now() - started < 5_000, `${name}: ${Date.now() - started} ms`);
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

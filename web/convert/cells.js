@@ -9,6 +9,32 @@ import { cell } from './table.js';
 // that describes more is refused rather than read on for ever.
 export const MAX_ROWS = 1048576;
 export const MAX_COLUMNS = 16384;
+// The most characters that a cell holds (Excel's limit).
+export const CELL_CHARACTERS = 32767;
+
+// A value of the file as a message quotes it: its start, when it is long.
+export const quoted = (value) => `„${value.length > 40 ? value.slice(0, 40) + '…' : value}”`;
+
+// A count of the file (a repeat of rows or columns): a positive whole
+// number, or, where none is written, 1. Any other is damage, named by
+// where it stands.
+export function repeatCount(value, where) {
+  if (value === null) return 1;
+  if (/^\s*[1-9][0-9]{0,9}\s*$/.test(value)) return Number(value);
+  throw broken(`${where} ismétlésszáma (${quoted(value)}) nem pozitív egész szám: a munkafüzet sérült; ` +
+    'mentse el újra a táblázatkezelőben');
+}
+
+// A date as a cell of the sheet shows it; a value that gives no date (a
+// word, or a number beyond every calendar) is damage, named by its cell.
+export function dateShown(date, column, row, value) {
+  if (Number.isNaN(date.getTime())) {
+    const ref = columnName(column) + row;
+    throw broken(`${article(ref)} ${ref} cella dátum, de a fájl ${quoted(String(value))} értéket tárol hozzá, ` +
+      'ami nem dátum: a munkafüzet sérült; mentse el újra a táblázatkezelőben');
+  }
+  return hungarianDate(date);
+}
 
 // Whether a value is written as the whole number it is (-12, 0, 7: no
 // sign, leading zero, point or exponent more), which most cells hold.
@@ -84,13 +110,14 @@ export function numberCell(column, row, value, kind, date1904, formula) {
   if (!plain && (value === null || !STORED_NUMBER.test(value))) {
     const ref = columnName(column) + row;
     throw broken(`${article(ref)} ${ref} cella szám, de a fájl ` +
-      (value === null || value.trim() === '' ? 'nem tárolja az értékét' : `„${value}” értéket tárol hozzá, ami nem szám`) +
+      (value === null || value.trim() === '' ? 'nem tárolja az értékét' : `${quoted(value)} értéket tárol hozzá, ami nem szám`) +
       ': a munkafüzet sérült; mentse el újra a táblázatkezelőben');
   }
   if (kind === 'date' || kind === 'time') {
     const n = Number(value);
     const base = date1904 ? Date.UTC(1904, 0, 1) : Date.UTC(1899, 11, 30);
-    const shown = kind === 'time' && n < 1 ? hungarianTime(n) : hungarianDate(new Date(base + Math.round(n * 86400) * 1000));
+    const shown = kind === 'time' && n < 1 ? hungarianTime(n)
+      : dateShown(new Date(base + Math.round(n * 86400) * 1000), column, row, value);
     return cell(column, row, String(value), kind, shown, formula);
   }
   if (kind === 'percentage') return cell(column, row, String(value), 'percentage', percentText(value), formula);

@@ -11,6 +11,11 @@ import { scannerCrc32 } from './xml.js';
 // stopped within seconds. The reading holds rows, never the inflated XML.
 const INFLATED_RATIO = 250;
 const INFLATED_FLOOR = 64 * 1024 * 1024;
+// The most that all the parts read from a workbook of this size may
+// inflate to together, by the same rule over the whole file, with twice
+// the floor: a file of many parts, each below its own limit, is stopped as
+// a single large part is, and a single part meets its own limit first.
+export const totalLimit = (fileSize) => Math.max(2 * INFLATED_FLOOR, INFLATED_RATIO * fileSize);
 
 // Bytes as a stream, a slice each time one is asked for: an engine inflates
 // each slice it is given whole, so slices keep what is inflated and not yet
@@ -40,7 +45,7 @@ function bytesStream(bytes) {
 // of its own: each stage of a pipe costs every piece a turn. The bytes are
 // inflated here, or by an inflater in another worker when a link to one is
 // given (see inflaterLink), which also reckons their CRC-32.
-export function memberBytes(raw, name, progress, { stored, link, crc: expectedCrc, size: expectedSize }) {
+export function memberBytes(raw, name, progress, { stored, link, crc: expectedCrc, size: expectedSize, total }) {
   const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
   const elsewhere = !stored && link !== null;
   const reader = stored ? bytesStream(raw).getReader() : elsewhere ? inflatedElsewhere(link, raw) : inflatedHere(raw);
@@ -63,6 +68,11 @@ export function memberBytes(raw, name, progress, { stored, link, crc: expectedCr
         reader.cancel().catch(() => {});
         throw broken(`a munkafüzet egy része (${name}) kibontva gyanúsan nagy: több mint 250-szer ` +
           'akkora, mint tömörítve, amilyet munkalap nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
+      }
+      if (progress.inflated > total) {
+        reader.cancel().catch(() => {});
+        throw broken('a munkafüzet részei kibontva együtt gyanúsan nagyok: több mint 250-szer akkorák, mint ' +
+          'a fájl, amilyet munkafüzet nem ad; nyissa meg a táblázatkezelőben, és mentse el újra');
       }
       return got;
     },

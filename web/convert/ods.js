@@ -1,8 +1,10 @@
 // OpenDocument (.ods): the workbook's tables, and a table's rows of typed
 // cells, read as content.xml is inflated.
 import { broken } from '../shared/broken.js';
-import { article } from '../shared/hungarian.js';
-import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, hungarianDate, hungarianTime, numberCell, percentText } from './cells.js';
+import { article, columnName } from '../shared/hungarian.js';
+import {
+  BOOLEAN, CELL_CHARACTERS, MAX_COLUMNS, MAX_ROWS, dateShown, hungarianTime, numberCell, percentText, repeatCount,
+} from './cells.js';
 import { handler, readXml } from './parts.js';
 import { cell } from './table.js';
 import { names } from './xml.js';
@@ -42,7 +44,8 @@ function odsCell(a, text, number, column) {
     case 'date': {
       const date = a.date || '';
       return cell(column, number, date, 'date',
-        hungarianDate(new Date(date.length === 10 ? date + 'T00:00:00Z' : date + 'Z')), Boolean(formula));
+        dateShown(new Date(date.length === 10 ? date + 'T00:00:00Z' : date + 'Z'), column, number, date),
+        Boolean(formula));
     }
     case 'time': {
       const time = a.time;
@@ -108,7 +111,7 @@ export async function odsBook(members, progress) {
         const values = tag.read(ODS_ROW);
         const rows = values[0];
         const visibility = values[1];
-        repeated = Number(rows) || 1;
+        repeated = repeatCount(rows, `a munkalap ${article(number)} ${number}. sorának`);
         hiddenRow = visibility === 'collapse' || visibility === 'filter';
         cells = [];
         pendingEmpty = 0;
@@ -123,7 +126,16 @@ export async function odsBook(members, progress) {
           h.collecting = true;
         }
       },
-      s: (tag) => { if (paragraph !== null) paragraph += ' '.repeat(Number(tag.get('c')) || 1); },
+      // Spaces, as many as a cell can hold at the most.
+      s: (tag) => {
+        if (paragraph === null) return;
+        const count = repeatCount(tag.get('c'), `${article(cellRef())} ${cellRef()} cella szóközeinek`);
+        if (paragraph.length + count > CELL_CHARACTERS) {
+          throw broken(`${article(cellRef())} ${cellRef()} cellában több karakter állna, mint amennyi egy cellába ` +
+            `fér (${CELL_CHARACTERS}): a munkafüzet sérült; mentse el újra a táblázatkezelőben`);
+        }
+        paragraph += ' '.repeat(count);
+      },
       tab: () => { if (paragraph !== null) paragraph += '\t'; },
       'line-break': () => { if (paragraph !== null) paragraph += '\n'; },
     }, {
@@ -173,11 +185,15 @@ export async function odsBook(members, progress) {
       // A cell of a type is taken by its value: its text is not read.
       paragraphs = valueTyped(type) ? null : [];
     }
+    // The reference of the open cell.
+    function cellRef() {
+      return columnName(cells.length + pendingEmpty) + number;
+    }
     function closeCell() {
       if (depth !== 1 || !inCell) return;
       const column = cells.length + pendingEmpty;
       const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
-      times = Number(cellRaw.columns) || 1;
+      times = repeatCount(cellRaw.columns, `${article(cellRef())} ${cellRef()} cella`);
       inCell = false;
       paragraphs = null;
       if (made.kind === 'empty') {

@@ -2,7 +2,7 @@
 // for, and a member's XML read into a handler as it is inflated.
 import { BrokenWorkbook, broken } from '../shared/broken.js';
 import { directory, DEFLATED, STORED } from '../shared/zip.js';
-import { memberBytes } from './inflate.js';
+import { memberBytes, totalLimit } from './inflate.js';
 import { Reader } from './xml.js';
 
 // The members of a zip archive, by name, each a function that reads it
@@ -10,12 +10,13 @@ import { Reader } from './xml.js';
 // deflated members are inflated there.
 export function zipMembers(bytes, link = null) {
   const members = new Map();
+  const total = totalLimit(bytes.length);
   for (const [name, entry] of directory(bytes)) {
     members.set(name, (progress) => {
       const raw = entry.data();
       if (entry.method === STORED || entry.method === DEFLATED) {
         return memberBytes(raw, name, progress,
-          { stored: entry.method === STORED, link, crc: entry.crc, size: entry.size });
+          { stored: entry.method === STORED, link, crc: entry.crc, size: entry.size, total });
       }
       throw broken(`a munkafüzet egy része (${name}) ismeretlen módon tömörített (${entry.method}); mentse el újra ` +
         'a táblázatkezelőben');

@@ -54,9 +54,21 @@ class Cell {
     return this.kind === 'number' ? hungarianNumber(this.text) : this.text;
   }
 
-  // The same cell in another place, as a repeated cell of a sheet stands.
-  moved(column, row) {
-    return new Cell(column, row, this.text, this.kind, this.display, this.formula);
+  // The same cell in another place, as a repeated cell or a shared
+  // string of a sheet stands, with what was worked out of its text kept:
+  // a text of millions of characters is trimmed once, not at each place.
+  moved(column, row, formula = this.formula) {
+    const c = Object.create(Cell.prototype);
+    c.column = column;
+    c.row = row;
+    c.text = this.text;
+    c.kind = this.kind;
+    c.display = this.display;
+    c.formula = formula;
+    c.trimmed = this.trimmed;
+    c.whole = this.whole;
+    c.blank = this.blank;
+    return c;
   }
 }
 

@@ -2,7 +2,7 @@
 // typed cells, read as the sheet is inflated.
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
-import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, formatKind, hungarianDate, numberCell } from './cells.js';
+import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, numberCell } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { cell } from './table.js';
 import { names, textOf } from './xml.js';
@@ -41,27 +41,32 @@ function styleIndex(b, from, to) {
   return i === to && to > from ? index : Number(textOf(b, from, to)) || 0;
 }
 
-// One cell of a sheet, by its type, its value and its style's format.
-function xlsxCell(column, number, c, strings, styleKinds, date1904) {
+// One cell of a sheet, by its type, its value and its style's format. A
+// shared string's cell is made once (stringCells, by the string's index)
+// and placed where each cell that uses it stands.
+function xlsxCell(column, number, c, strings, stringCells, styleKinds, date1904) {
   const { type, value, formula } = c;
   if (formula && value === '' && type !== 'inlineStr') return cell(column, number, '', 'noValue', '', true);
   switch (type) {
     case 's': {
       // A reference to a text that the workbook does not hold is damage,
       // not an empty cell.
-      const text = value === '' ? '' : strings[Number(value)];
+      if (value === '') return cell(column, number, '', undefined, undefined, formula);
+      const index = Number(value);
+      const text = strings[index];
       if (text === undefined) {
         const ref = columnName(column) + number;
         throw broken(`${article(ref)} ${ref} cella a munkafüzet egy olyan szövegére hivatkozik, amely nincs ` +
           'benne: a munkafüzet sérült; mentse el újra a táblázatkezelőben');
       }
-      return cell(column, number, text, undefined, undefined, formula);
+      const made = stringCells[index] || (stringCells[index] = cell(0, 0, text));
+      return made.moved(column, number, formula);
     }
     case 'inlineStr': return cell(column, number, c.inline);
     case 'str': return cell(column, number, value, undefined, undefined, formula);
     case 'b': return cell(column, number, value, 'boolean', BOOLEAN(value), formula);
     case 'e': return cell(column, number, value, 'error', value, formula);
-    case 'd': return cell(column, number, value, 'date', hungarianDate(new Date(value)), formula);
+    case 'd': return cell(column, number, value, 'date', dateShown(new Date(value), column, number, value), formula);
     default:
       if (value === '') return cell(column, number, '');
       return numberCell(column, number, value, styleKinds[c.style] || 'number', date1904, formula);
@@ -77,7 +82,12 @@ export async function xlsxBook(members, progress) {
   let date1904 = false;
   await readXml(members, 'xl/workbook.xml', handler({
     sheet: (tag) => sheets.push({ name: tag.get('name') || '', id: tag.get('id') }),
-    workbookView: (tag) => { active = Number(tag.get('activeTab')) || 0; },
+    // The sheet it opens on; a tab that is no sheet's opens the first, as
+    // spreadsheets do.
+    workbookView: (tag) => {
+      const tab = Number(tag.get('activeTab'));
+      active = Number.isInteger(tab) && tab >= 0 && tab < 65536 ? tab : 0;
+    },
     workbookPr: (tag) => { date1904 = /^(1|true)$/.test(tag.get('date1904') || ''); },
   }), progress);
   if (!sheets.length) throw broken('a munkafüzetben nincs munkalap');
@@ -87,6 +97,7 @@ export async function xlsxBook(members, progress) {
   }), progress);
   // The text runs of each string, without the phonetic hints of East Asian text.
   const strings = [];
+  const stringCells = [];
   let string = null;
   let hints = 0;
   const shared = handler({
@@ -116,7 +127,7 @@ export async function xlsxBook(members, progress) {
     const target = targets.get(sheet.id) || '';
     return target.startsWith('/') ? target.slice(1) : 'xl/' + target;
   });
-  active = Math.min(active, sheets.length - 1);
+  if (active >= sheets.length) active = 0;
   // Reads one sheet's rows into onRow, until it returns false; with
   // firstValue, only until a cell holds something. Whether any did.
   const rows = async (index, onRow, firstValue = false) => {
@@ -154,8 +165,9 @@ export async function xlsxBook(members, progress) {
           const style = values[2];
           const column = values[0] === null || values[0] < 0 ? nextColumn : values[0];
           if (column >= MAX_COLUMNS) {
-            throw broken(`a munkalap egy cellája (${tag.get('r')}) az utolsó oszlopon (XFD) túl áll, ahol egy ` +
-              'munkalapnak már nincs oszlopa');
+            const ref = tag.get('r');
+            throw broken(`a munkalap egy cellája (${ref === null ? columnName(MAX_COLUMNS) + number : ref}) az utolsó ` +
+              'oszlopon (XFD) túl áll, ahol egy munkalapnak már nincs oszlopa');
           }
           nextColumn = column + 1;
           c.column = column;
@@ -177,7 +189,7 @@ export async function xlsxBook(members, progress) {
         rPh: () => { hints--; },
         c: () => {
           if (!inCell) return;
-          const made = xlsxCell(c.column, number, c, strings, styleKinds, date1904);
+          const made = xlsxCell(c.column, number, c, strings, stringCells, styleKinds, date1904);
           if (made.kind !== 'empty') full = true;
           if (cells) {
             while (cells.length < c.column) cells.push(cell(cells.length, number, ''));
@@ -197,10 +209,17 @@ export async function xlsxBook(members, progress) {
   };
   return {
     async read(wanted, onRow) {
-      const chosen = wanted === null ? active : wanted;
+      const chosen = Number.isInteger(wanted) && wanted >= 0 && wanted < sheets.length ? wanted : active;
+      // Each part is read once, however many sheets name it.
+      const fullAt = new Map();
       const full = [];
       for (let i = 0; i < sheets.length; i++) {
+        if (i !== chosen && fullAt.has(paths[i])) {
+          full.push(fullAt.get(paths[i]));
+          continue;
+        }
         full.push(i === chosen ? await rows(i, onRow) : await rows(i, null, true));
+        fullAt.set(paths[i], full[i]);
       }
       return { sheets: sheets.map((sheet, i) => ({ name: sheet.name, full: full[i] })), active, chosen };
     },

@@ -40,6 +40,10 @@ async function choose(file) {
         'táblázatkezelőben, és mentse el .xlsx-ként (Excel-munkafüzet) vagy .ods-ként.'
       : `${named} jelszóval védett munkafüzet, amelyet az oldal nem tud megnyitni: nyissa meg a ` +
         'táblázatkezelőben, és mentse el jelszó nélkül.');
+  } else if (SPREADSHEET_NAME.test(file.name) && file.size === 0) {
+    view.result.hidden = true;
+    setError(`${named} fájl üres: egyetlen bájt sincs benne, így munkafüzet sem. Talán nem mentődött el vagy ` +
+      'nem töltődött le egészen: mentse el újra a táblázatkezelőben.');
   } else if (SPREADSHEET_NAME.test(file.name) && head.length > 0) {
     view.result.hidden = true;
     setError(`${named} a neve szerint munkafüzet, de a tartalma nem az (sem .xlsx, sem .ods): talán ` +

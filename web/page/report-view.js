@@ -4,7 +4,7 @@ import * as decode from '../shared/decode.js';
 import { Article, article } from '../shared/hungarian.js';
 import { madeFromTable } from './made.js';
 import { element } from './results-view.js';
-import { formatNumber, view } from './view.js';
+import { formatNumber, shortened, view } from './view.js';
 
 function linesOf(bytes) {
   const lines = [];
@@ -28,8 +28,8 @@ export function showReport(m) {
   lines.forEach((bytes, i) => {
     const line = decode.line(bytes);
     const space = line.lastIndexOf(' ');
-    if (i === 0 || space < 0) pieces.push(line + '\n');
-    else pieces.push(element('bdi', {}, line.slice(0, space)), line.slice(space) + '\n');
+    if (i === 0 || space < 0) pieces.push(shortened(line) + '\n');
+    else pieces.push(element('bdi', {}, shortened(line.slice(0, space))), line.slice(space) + '\n');
   });
   if (m.lineEnds > lines.length) {
     view.more.textContent = 'A listából az első ' + formatNumber(shown) + ' sor látszik; további ' +
@@ -42,9 +42,9 @@ export function showReport(m) {
   const last = decode.line(m.last);
   const winner = m.facts ? decode.line(m.facts.winner) : '';
   if (winner && last.endsWith(winner)) {
-    pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, winner));
+    pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, shortened(winner)));
   } else {
-    pieces.push(last);
+    pieces.push(shortened(last));
   }
   view.report.replaceChildren(...pieces);
   return view.report.textContent;
@@ -91,7 +91,7 @@ export function showSummary(facts) {
     view.summary.textContent = said;
     return;
   }
-  const winner = decode.line(facts.winner);
+  const winner = shortened(decode.line(facts.winner));
   view.summary.replaceChildren(formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
     formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ', winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
 }
@@ -100,7 +100,7 @@ export function showSummary(facts) {
 export function summaryText(facts) {
   if (!facts) return '';
   if (facts.entrants === 0) return 'A fájlban nincs vizsgázó.';
-  const winner = decode.line(facts.winner);
+  const winner = shortened(decode.line(facts.winner));
   return formatNumber(facts.entrants) + ' vizsgázó, ebből ' + formatNumber(facts.passed) +
     ' sikeres. Legtöbb pont: ' + (winner || '(név nélkül)') + '.';
 }

@@ -10,7 +10,7 @@ import { reason } from '../shared/broken.js';
 import { evaluate, failRun, unreadableText } from './evaluation.js';
 import { madeFromTable } from './made.js';
 import { element } from './results-view.js';
-import { $, formatNumber, formatSize, setError, setStatus, view } from './view.js';
+import { $, formatNumber, formatSize, setError, setStatus, shortened, view } from './view.js';
 
 // The largest text that the page reads as a table, all at once.
 export const TABLE_LIMIT = 64e6;
@@ -104,7 +104,13 @@ async function convertInWorker(run, file, job, what, done) {
     } else if (m.kind === DONE) {
       run.settle();
       view.progress.value = 0;
-      done(m);
+      // What the page cannot make of the answer is told as the file's fault
+      // it most likely is, never left as a status that waits for ever.
+      try {
+        done(m);
+      } catch (e) {
+        failRun(run, `${named} ${what} nem olvasható: ${reason(e)}.`);
+      }
     }
   });
   reader.onerror = (event) => {
@@ -176,7 +182,7 @@ function showConversion(run, file, got, sheet) {
   const summary = $('table-summary');
   summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', {}, sheet), '” munkalap']),
     describe(got).replace(/^Táblázat/, ''));
-  $('table-preview').textContent = got.preview.join('\n') + (got.count > got.preview.length ? '\n…' : '');
+  $('table-preview').textContent = got.preview.map(shortened).join('\n') + (got.count > got.preview.length ? '\n…' : '');
   if (state.examUrl) URL.revokeObjectURL(state.examUrl);
   state.exam = new File([got.text], file.name, { type: 'text/plain' });
   madeFromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });

@@ -33,7 +33,8 @@ export function directory(bytes) {
   let at = u32(end + 16);
   const zip64 = () => broken('a munkafüzet zip64 formátumú (a 4 GB-nál nagyobb archívumok formátuma), ' +
     'amelyet az oldal nem olvas; mentse el újra a táblázatkezelőben');
-  if (count === 0xFFFF || at === 0xFFFFFFFF || (end >= 20 && view.getUint32(end - 20, true) === ZIP64_LOCATOR)) {
+  // A count of 65535 is a count as any other where no zip64 record follows.
+  if (at === 0xFFFFFFFF || (end >= 20 && view.getUint32(end - 20, true) === ZIP64_LOCATOR)) {
     throw zip64();
   }
   const members = new Map();
