@@ -60,7 +60,7 @@ function onPath(...names) {
 function native(file) {
   const dir = fs.mkdtempSync(path.join(scratch, 'native_'));
   fs.copyFileSync(file, path.join(dir, 'input.txt'));
-  const run = spawnSync(nativePath, [], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  const run = spawnSync(nativePath, [], { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 1 << 30 });
   assert.equal(run.error, undefined, `${nativePath} runs`);
   return { stdout: run.stdout, status: run.status };
 }
@@ -346,7 +346,7 @@ for (const browserName of engines) {
       const cut = name.slice(0, 300) + '…';
       assert.equal(got.shown, `${HEADING}\n${cut} 7\n${WINNER}${cut}`);
       assert.equal(got.summary, `2 vizsgázó, ebből 1 sikeres. Legtöbb pont: ${cut}.`);
-      assert.deepEqual(got.report, native(file).stdout);
+      assert.ok(got.report.equals(native(file).stdout), 'the downloaded report is the program\'s, byte for byte');
     });
 
     test('the results: the class at a glance, every entrant, the failed tasks marked', async () => {

@@ -91,7 +91,10 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     await assert.rejects(convertIn('cut.ods'), /^Error: a munkafüzet egy része \(content\.xml\) hibás XML/);
     // What once gave "(null)", "NaN. NaN. NaN.", a damaged archive from a
     // RangeError, a dropped or tripled row, or a status that waited for ever.
-    assert.equal((await convertIn('active-tab.xlsx')).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'));
+    // A document type is skipped by its own grammar: nothing inside it is read.
+    for (const name of ['active-tab.xlsx', 'doctype.xlsx']) {
+      assert.equal((await convertIn(name)).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'), name);
+    }
     for (const [name, why] of [
       ['far-column-noref.xlsx', /^Error: a munkalap egy cellája \(XFE9\) az utolsó oszlopon \(XFD\) túl áll/],
       ['bad-date.xlsx', /^Error: a D2 cella dátum, de a fájl „tegnap” értéket tárol hozzá, ami nem dátum/],

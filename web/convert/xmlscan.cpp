@@ -341,14 +341,44 @@ private:
             }
             return end + 2;
         }
-        // The document type, with its internal subset in brackets.
-        const int32_t bracket = b.find(lt, "[");
-        const int32_t gt = b.find(lt, ">");
-        if (gt < 0 || bracket < 0 || bracket > gt) {
-            return gt;
+        return doctypeEnd(b, lt);
+    }
+
+    // The document type at lt: the '>' that ends it, or -1 when the bytes
+    // end first. Its quoted strings (of its external identifier, and of the
+    // declarations in its internal subset, in brackets) may hold any '[',
+    // ']' or '>', and so may the subset's comments and processing
+    // instructions: the document type ends at the first '>' outside them
+    // all and outside the subset, so no markup inside it is ever read.
+    static int32_t doctypeEnd(Bytes b, int32_t lt)
+    {
+        bool inSubset = false;
+        uint8_t quote = 0;
+        for (int32_t i = lt + 2; i < b.n; i++) {
+            const uint8_t c = b[i];
+            if (quote != 0) {
+                quote = c == quote ? 0 : quote;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (inSubset && b.at(i, "<!--")) {
+                const int32_t end = b.find(i + 4, "-->");
+                if (end < 0) {
+                    return -1;
+                }
+                i = end + 2;
+            } else if (inSubset && b.at(i, "<?")) {
+                const int32_t end = b.find(i + 2, "?>");
+                if (end < 0) {
+                    return -1;
+                }
+                i = end + 1;
+            } else if (c == '[' || c == ']') {
+                inSubset = c == '[';
+            } else if (c == '>' && !inSubset) {
+                return i;
+            }
         }
-        const int32_t close = b.find(bracket, "]");
-        return close < 0 ? -1 : b.find(close, ">");
+        return -1;
     }
 
     // An element's tag at lt, <name ...> or </name>: its '>', or -1 when
