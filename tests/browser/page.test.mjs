@@ -701,6 +701,10 @@ for (const browserName of engines) {
         ['many-parts.xlsx', /részei kibontva együtt gyanúsan nagyok/],
         ['same-part.xlsx', /munkalap üres/],
         ['empty.xlsx', /fájl üres: egyetlen bájt sincs benne/],
+        ['rows-order.xlsx', /sorai nem sorrendben állnak a fájlban/],
+        ['rows-twice.xlsx', /a 2\. sora kétszer áll a fájlban/],
+        ['cp1250.xlsx', /„windows-1250” kódolású, nem UTF-8/],
+        ['utf16.xlsx', /„UTF-16” kódolású, nem UTF-8/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();

@@ -102,6 +102,10 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       ['repeat-columns.ods', /^Error: a [A-L][1-4] cella ismétlésszáma \(„-5”\) nem pozitív egész szám/],
       ['repeat-rows.ods', /^Error: a munkalap a 2\. sorának ismétlésszáma \(„2\.5”\) nem pozitív egész szám/],
       ['many-parts.xlsx', /^Error: a munkafüzet részei kibontva együtt gyanúsan nagyok/],
+      ['rows-order.xlsx', /^Error: a munkalap sorai nem sorrendben állnak a fájlban \(a 4\. sor után az 1\. következik\)/],
+      ['rows-twice.xlsx', /^Error: a munkalap a 2\. sora kétszer áll a fájlban/],
+      ['cp1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „windows-1250” kódolású, nem UTF-8/],
+      ['utf16.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „UTF-16” kódolású, nem UTF-8/],
     ]) {
       await assert.rejects(convertIn(name), why, name);
     }

@@ -2,7 +2,7 @@
 // typed cells, read as the sheet is inflated.
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
-import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, numberCell } from './cells.js';
+import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, numberCell, quoted } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { cell } from './table.js';
 import { names, textOf } from './xml.js';
@@ -148,7 +148,23 @@ export async function xlsxBook(members, progress) {
           const values = tag.read(ROW);
           const r = values[0];
           const hiddenValue = values[1];
-          number = Number(r) || nextRow;
+          // A row's number: as it is written, else the next one. Rows stand
+          // in order, each once, as spreadsheets save them; one that does
+          // not would be read in the wrong place, or twice.
+          if (r !== null && !/^[1-9][0-9]{0,8}$/.test(r)) {
+            throw broken(`a munkalap egy sorának száma (${quoted(r)}) nem pozitív egész szám: a munkafüzet ` +
+              'sérült; mentse el újra a táblázatkezelőben');
+          }
+          number = r === null ? nextRow : Number(r);
+          if (number < nextRow) {
+            const previous = nextRow - 1;
+            throw broken(number === previous
+              ? `a munkalap ${article(number)} ${number}. sora kétszer áll a fájlban, és egy táblázatkezelő csak ` +
+                'a későbbit mutatja; nyissa meg a munkafüzetet a táblázatkezelőben, és mentse el újra'
+              : `a munkalap sorai nem sorrendben állnak a fájlban (${article(previous)} ${previous}. sor után ` +
+                `${article(number)} ${number}. következik), ahogy egy táblázatkezelő nem menti őket; nyissa meg ` +
+                'a munkafüzetet a táblázatkezelőben, és mentse el újra');
+          }
           hidden = hiddenValue === '1' || hiddenValue === 'true';
           if (number > MAX_ROWS) {
             throw broken(`a munkalap ${article(number)} ${number}. sort is leírja, pedig egy munkalapnak ` +
