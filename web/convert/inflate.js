@@ -63,6 +63,7 @@ export function memberBytes(raw, name, progress, { stored, link, crc: expectedCr
       }
       size += got.value.length;
       progress.inflated += got.value.length;
+      if (progress.tick) progress.tick(); // told by bytes too: a part may hold no row
       if (!elsewhere) crc = scannerCrc32(crc, got.value);
       if (size > limit) {
         reader.cancel().catch(() => {});

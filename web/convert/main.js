@@ -33,7 +33,6 @@ onmessage = async (event) => {
     link.take(job.message);
     return;
   }
-  const progress = { inflated: 0, rows: 0 };
   let reported = 0;
   const report = () => {
     const now = Date.now();
@@ -42,6 +41,9 @@ onmessage = async (event) => {
       postMessage({ kind: PROGRESS, inflated: progress.inflated, rows: progress.rows });
     }
   };
+  // How far the reading got, posted as rows are read and as parts are
+  // inflated, at most ten times a second.
+  const progress = { inflated: 0, rows: 0, tick: report };
   const onRow = () => {
     progress.rows++;
     report();

@@ -10,7 +10,7 @@
 // the file does not hold); its text as the exam takes it (a whole number
 // in digits); how the sheet shows it in Hungarian (7,5; 2025. 09. 05.);
 // and whether a formula gave it.
-import { INT_MAX, INT_MIN, NUMBERS } from '../shared/exam.js';
+import { INT_MAX, INT_MIN, NUMBERS, isSpace } from '../shared/exam.js';
 import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
 
 const DIGITS = /^[0-9]+$/;
@@ -122,7 +122,7 @@ function splitName(text, words) {
   let digits = true;
   for (let i = 0; i <= n; i++) {
     const c = i < n ? text.charCodeAt(i) : 0x20;
-    if (c === 0x20 || (c >= 0x09 && c <= 0x0D)) {
+    if (isSpace(c)) {
       if (from >= 0) {
         const word = text.slice(from, i);
         if (digits) return word;

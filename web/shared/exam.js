@@ -11,6 +11,9 @@ export const NUMBERS = 1 + 2 * TASKS;
 export const ENTRANT_NUMBERS = TASKS + 3;
 export const PASSED = 1;
 export const NAME_CUT = 2; // the program handed over only the name's start
+// The program's whitespace, which separates the words of a record: space,
+// \t, \n, \v, \f and \r (of a character's code).
+export const isSpace = (c) => c === 0x20 || (c >= 0x09 && c <= 0x0D);
 // The range of the program's numbers (a 32-bit int).
 export const INT_MAX = 2147483647;
 export const INT_MIN = -2147483648;
