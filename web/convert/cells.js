@@ -17,11 +17,11 @@ export const quoted = (value) => `„${value.length > 40 ? value.slice(0, 40) + 
 
 // A count of the file (a repeat of rows or columns): a positive whole
 // number, or, where none is written, 1. Any other is damage, named by
-// where it stands.
+// where() it stands, which is worked out only then.
 export function repeatCount(value, where) {
   if (value === null) return 1;
   if (/^\s*[1-9][0-9]{0,9}\s*$/.test(value)) return Number(value);
-  throw broken(`${where} ismétlésszáma (${quoted(value)}) nem pozitív egész szám: a munkafüzet sérült; ` +
+  throw broken(`${where()} ismétlésszáma (${quoted(value)}) nem pozitív egész szám: a munkafüzet sérült; ` +
     'mentse el újra a táblázatkezelőben');
 }
 

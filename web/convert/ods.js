@@ -111,7 +111,7 @@ export async function odsBook(members, progress) {
         const values = tag.read(ODS_ROW);
         const rows = values[0];
         const visibility = values[1];
-        repeated = repeatCount(rows, `a munkalap ${article(number)} ${number}. sorának`);
+        repeated = repeatCount(rows, () => `a munkalap ${article(number)} ${number}. sorának`);
         hiddenRow = visibility === 'collapse' || visibility === 'filter';
         cells = [];
         pendingEmpty = 0;
@@ -129,7 +129,7 @@ export async function odsBook(members, progress) {
       // Spaces, as many as a cell can hold at the most.
       s: (tag) => {
         if (paragraph === null) return;
-        const count = repeatCount(tag.get('c'), `${article(cellRef())} ${cellRef()} cella szóközeinek`);
+        const count = repeatCount(tag.get('c'), () => `${article(cellRef())} ${cellRef()} cella szóközeinek`);
         if (paragraph.length + count > CELL_CHARACTERS) {
           throw broken(`${article(cellRef())} ${cellRef()} cellában több karakter állna, mint amennyi egy cellába ` +
             `fér (${CELL_CHARACTERS}): a munkafüzet sérült; mentse el újra a táblázatkezelőben`);
@@ -193,7 +193,7 @@ export async function odsBook(members, progress) {
       if (depth !== 1 || !inCell) return;
       const column = cells.length + pendingEmpty;
       const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
-      times = repeatCount(cellRaw.columns, `${article(cellRef())} ${cellRef()} cella`);
+      times = repeatCount(cellRaw.columns, () => `${article(cellRef())} ${cellRef()} cella`);
       inCell = false;
       paragraphs = null;
       if (made.kind === 'empty') {
