@@ -61,6 +61,32 @@ function start(job) {
   }
 }
 
+// The reads of a file where it is, each served from a slice of it read
+// ahead: one read of the engine for SLICE bytes, not one for each read of
+// the program, which asks for some 64 KiB at a time (and each such read
+// costs an engine up to 2 ms). The memory holds one slice, and the next
+// while it replaces it.
+const SLICE = 8 * 1024 * 1024;
+function readAhead() {
+  let blob = null;
+  let from = 0;
+  let slice = new Uint8Array(0);
+  return function (stream, buffer, offset, length, position) {
+    const file = stream.node.contents;
+    if (position >= file.size) return 0;
+    const wanted = Math.min(length, file.size - position);
+    if (file !== blob || position < from || position + wanted > from + slice.length) {
+      blob = file;
+      from = position;
+      const to = Math.min(file.size, position + Math.max(SLICE, wanted));
+      slice = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.slice(position, to)));
+      if (slice.length < wanted) throw new Error('the file is shorter than it was');
+    }
+    buffer.set(slice.subarray(position - from, position - from + wanted), offset);
+    return wanted;
+  };
+}
+
 function run(job) {
   const FS = self.Module.FS; // set by the program once it is loaded
   const out = new Collector(true);
@@ -93,10 +119,12 @@ function run(job) {
     size = job.file.size;
   }
   // Each read reports how far it got. A file that can no longer be read
-  // (moved, deleted, changed) is a read error, as on disk.
+  // (moved, deleted, changed) is a read error, as on disk. A file read
+  // where it is is read ahead, a slice at a time (readAhead).
   let reported = 0;
+  const ahead = readAhead();
   for (const fs of [FS.filesystems.WORKERFS, FS.filesystems.MEMFS]) {
-    const read = fs.stream_ops.read;
+    const read = fs === FS.filesystems.WORKERFS ? ahead : fs.stream_ops.read;
     fs.stream_ops.read = function (stream, buffer, offset, length, position) {
       let got;
       try {
