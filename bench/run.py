@@ -124,9 +124,10 @@ def web(runs):
                      work.path)[0] for _ in range(runs))
     finally:
         work.remove()
+    # page.mjs prints the seconds, then the tab's memory where it is known.
     page = float(subprocess.run(["node", str(ROOT / "bench" / "page.mjs"),
                                  str(ROOT / "build" / "web" / "vizsga.html"), str(exam), str(runs)],
-                                check=True, capture_output=True, text=True).stdout)
+                                check=True, capture_output=True, text=True).stdout.split()[0])
     megabytes = exam.stat().st_size / 1e6
     print(f"{exam.name} ({megabytes:.0f} MB): baseline under node {floor:.2f} s, "
           f"page in Chromium {page:.2f} s, ratio {page / floor:.2f} (target 1.50)")
