@@ -58,7 +58,7 @@ function numberText(value) {
 const pad = (n) => String(n).padStart(2, '0');
 // A date as a Hungarian sheet shows it (2025. 09. 05.), with the time of
 // day when it has one.
-export function hungarianDate(date) {
+function hungarianDate(date) {
   const day = `${date.getUTCFullYear()}. ${pad(date.getUTCMonth() + 1)}. ${pad(date.getUTCDate())}.`;
   const seconds = date.getUTCHours() * 3600 + date.getUTCMinutes() * 60 + date.getUTCSeconds();
   return seconds === 0 ? day : `${day} ${hungarianTime(seconds / 86400)}`;

@@ -6,7 +6,7 @@
 // after its run ended is not heard.
 import { view } from './view.js';
 
-export class Run {
+class Run {
   constructor() {
     this.controller = new AbortController();
     this.workers = new Set();

@@ -5,7 +5,7 @@
 // one.
 import { describe, errorText } from '../shared/conversion.js';
 import { Article, article } from '../shared/hungarian.js';
-import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
+import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
 import { reason } from '../shared/broken.js';
 import { evaluate, failRun, unreadableText } from './evaluation.js';
 import { madeFromTable } from './made.js';
@@ -13,7 +13,7 @@ import { element } from './results-view.js';
 import { $, formatNumber, formatSize, setError, setStatus, shortened, view } from './view.js';
 
 // The largest text that the page reads as a table, all at once.
-export const TABLE_LIMIT = 64e6;
+const TABLE_LIMIT = 64e6;
 
 const state = {
   exam: null,    // the text made from a table, a File

@@ -29,7 +29,7 @@ export function setError(text) {
 // cut, with "…", while the download keeps every byte. Laid out whole, a
 // name of millions of characters would cost the browser more than the
 // whole run, and hold the page.
-export const NAME_SHOWN = 300;
+const NAME_SHOWN = 300;
 export function shortened(text) {
   if (text.length <= NAME_SHOWN) return text;
   const end = NAME_SHOWN - (/[\uD800-\uDBFF]/.test(text[NAME_SHOWN - 1]) ? 1 : 0);
