@@ -2,7 +2,7 @@
 // times and percentages, each with how a Hungarian sheet shows it, and the
 // sheet's limits.
 import { broken } from '../shared/broken.js';
-import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
+import { article, columnName, hungarianNumber, shortened } from '../shared/hungarian.js';
 import { cell } from './table.js';
 
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
@@ -13,7 +13,7 @@ export const MAX_COLUMNS = 16384;
 export const CELL_CHARACTERS = 32767;
 
 // A value of the file as a message quotes it: its start, when it is long.
-export const quoted = (value) => `„${value.length > 40 ? value.slice(0, 40) + '…' : value}”`;
+export const quoted = (value) => `„${shortened(value, 40)}”`;
 
 // A count of the file (a repeat of rows or columns): a positive whole
 // number, or, where none is written, 1. Any other is damage, named by

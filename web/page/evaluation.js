@@ -3,17 +3,14 @@
 // itself, and then the report, the notices, the summary, the status line
 // and the results.
 import { DONE, FAILED, NEED_BYTES, PROGRESS, RUN } from '../shared/messages.js';
-import { Article } from '../shared/hungarian.js';
 import * as decode from '../shared/decode.js';
 import { offerReport, offerSheets } from './downloads.js';
 import { showNotices, showReport, showSummary, summaryText } from './report-view.js';
 import * as resultsView from './results-view.js';
-import { $, formatSize, setError, setStatus, view } from './view.js';
+import { formatSize, namedFile, scriptUrl, setError, setStatus, view } from './view.js';
 
 // The script of the worker that runs the program: its glue, then the program.
-let workerUrl = null;
-const programWorker = () => workerUrl ||
-  (workerUrl = URL.createObjectURL(new Blob([$('program-worker').textContent], { type: 'text/javascript' })));
+const programWorker = () => scriptUrl('program-worker');
 
 // The run whose results are being drawn, and whether all of them are.
 let shown = null;
@@ -44,10 +41,10 @@ export function unreadableText(file, error) {
   const tooLarge = (error && error.name === 'RangeError') ||
     (file.size >= 1e9 && !(error && error.name === 'NotFoundError'));
   if (!tooLarge) {
-    return Article(file.name) + ' „' + file.name + '” fájl nem olvasható: talán törölték, áthelyezték vagy ' +
+    return namedFile(file) + ' fájl nem olvasható: talán törölték, áthelyezték vagy ' +
       'megváltozott, mióta kiválasztotta.';
   }
-  return Article(file.name) + ' „' + file.name + '” fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
+  return namedFile(file) + ' fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
     'a böngésző a memóriájában beolvassa. Nyissa meg az oldalt Chromiumban vagy Firefoxban, ' +
     'amelyek bármekkora fájlt beolvasnak, vagy futtassa a parancssori programot.';
 }

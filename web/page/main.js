@@ -4,14 +4,13 @@
 // its own. This is the entry of the page's own thread: it wires the
 // controls to runs (run.js), each of which evaluates a file
 // (evaluation.js) or converts a table first (tables.js).
-import { Article } from '../shared/hungarian.js';
 import { isOldOffice, isZip } from '../shared/sniff.js';
 import * as downloads from './downloads.js';
 import { evaluate, settled } from './evaluation.js';
 import * as resultsView from './results-view.js';
 import * as runs from './run.js';
 import * as tables from './tables.js';
-import { $, setError, setStatus, view } from './view.js';
+import { $, namedFile, setError, setStatus, view } from './view.js';
 
 // A chosen or dropped file: a spreadsheet (a zip) is converted first and
 // never given to the program as text, nor is any other file that a
@@ -30,7 +29,7 @@ async function choose(file) {
     // Unreadable here: the run says so.
   }
   if (run.ended) return;
-  const named = `${Article(file.name)} „${file.name}”`;
+  const named = namedFile(file);
   if (isZip(head)) {
     await tables.readWorkbook(run, file);
   } else if (isOldOffice(head)) {

@@ -4,7 +4,7 @@ import * as decode from '../shared/decode.js';
 import { Article, article } from '../shared/hungarian.js';
 import { madeFromTable } from './made.js';
 import { element } from './results-view.js';
-import { formatNumber, shortened, view } from './view.js';
+import { formatNumber, shownName, view } from './view.js';
 
 function linesOf(bytes) {
   const lines = [];
@@ -28,8 +28,8 @@ export function showReport(m) {
   lines.forEach((bytes, i) => {
     const line = decode.line(bytes);
     const space = line.lastIndexOf(' ');
-    if (i === 0 || space < 0) pieces.push(shortened(line) + '\n');
-    else pieces.push(element('bdi', {}, shortened(line.slice(0, space))), line.slice(space) + '\n');
+    if (i === 0 || space < 0) pieces.push(shownName(line) + '\n');
+    else pieces.push(element('bdi', {}, shownName(line.slice(0, space))), line.slice(space) + '\n');
   });
   if (m.lineEnds > lines.length) {
     view.more.textContent = 'A listából az első ' + formatNumber(shown) + ' sor látszik; további ' +
@@ -42,9 +42,9 @@ export function showReport(m) {
   const last = decode.line(m.last);
   const winner = m.facts ? decode.line(m.facts.winner) : '';
   if (winner && last.endsWith(winner)) {
-    pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, shortened(winner)));
+    pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, shownName(winner)));
   } else {
-    pieces.push(shortened(last));
+    pieces.push(shownName(last));
   }
   view.report.replaceChildren(...pieces);
   return view.report.textContent;
@@ -86,21 +86,20 @@ export function showNotices(texts, file, facts) {
 
 // The summary, the winner's name isolated from the sentence around it.
 export function showSummary(facts) {
-  const said = summaryText(facts);
   if (!facts || facts.entrants === 0) {
-    view.summary.textContent = said;
+    view.summary.textContent = summaryText(facts);
     return;
   }
-  const winner = shortened(decode.line(facts.winner));
-  view.summary.replaceChildren(formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
-    formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ', winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
+  const winner = shownName(decode.line(facts.winner));
+  view.summary.replaceChildren(countsText(facts), winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
 }
 
 // The run's counts and its winner, from the facts that the program handed over.
 export function summaryText(facts) {
   if (!facts) return '';
   if (facts.entrants === 0) return 'A fájlban nincs vizsgázó.';
-  const winner = shortened(decode.line(facts.winner));
-  return formatNumber(facts.entrants) + ' vizsgázó, ebből ' + formatNumber(facts.passed) +
-    ' sikeres. Legtöbb pont: ' + (winner || '(név nélkül)') + '.';
+  return countsText(facts) + (shownName(decode.line(facts.winner)) || '(név nélkül)') + '.';
 }
+
+const countsText = (facts) => formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
+  formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ';

@@ -10,7 +10,7 @@ import { reason } from '../shared/broken.js';
 import { evaluate, failRun, unreadableText } from './evaluation.js';
 import { madeFromTable } from './made.js';
 import { element } from './results-view.js';
-import { $, formatNumber, formatSize, setError, setStatus, shortened, view } from './view.js';
+import { $, formatNumber, formatSize, namedFile, scriptUrl, setError, setStatus, shownName, view } from './view.js';
 
 // The largest text that the page reads as a table, all at once.
 const TABLE_LIMIT = 64e6;
@@ -30,9 +30,7 @@ export const bookFile = () => (state.book ? state.book.file : null);
 export const offeredFile = () => state.offered;
 
 // The script of the worker that converts tables.
-let convertUrl = null;
-const convertWorker = () => convertUrl ||
-  (convertUrl = URL.createObjectURL(new Blob([$('convert-worker').textContent], { type: 'text/javascript' })));
+const convertWorker = () => scriptUrl('convert-worker');
 
 export function forgetBook() {
   view.table.hidden = true;
@@ -44,7 +42,7 @@ export function forgetBook() {
 // its lines are no table.
 export async function readDelimited(run, file) {
   view.result.hidden = true;
-  const named = `${Article(file.name)} „${file.name}”`;
+  const named = namedFile(file);
   if (file.size > TABLE_LIMIT) {
     run.end();
     setError(`${named} fájl nem olvasható táblázatként: túl nagy (${formatSize(file.size)}; az oldal ` +
@@ -77,7 +75,7 @@ async function convertInWorker(run, file, job, what, done) {
   view.result.hidden = true;
   view.table.hidden = true;
   setStatus('Táblázat beolvasása: „' + file.name + '”…');
-  const named = `${Article(file.name)} „${file.name}”`;
+  const named = namedFile(file);
   let bytes;
   try {
     bytes = await file.arrayBuffer();
@@ -170,7 +168,7 @@ function offerSheetChoice(sheets, chosen, active) {
 // no record stops it with its cell, and a table with no record is said to
 // hold none, without a run.
 function showConversion(run, file, got, sheet) {
-  const place = sheet === null ? `${Article(file.name)} „${file.name}” fájlban`
+  const place = sheet === null ? `${namedFile(file)} fájlban`
     : `${Article(sheet)} „${sheet}” munkalapon`;
   if (got.error || got.count === 0) {
     view.result.hidden = true;
@@ -182,7 +180,7 @@ function showConversion(run, file, got, sheet) {
   const summary = $('table-summary');
   summary.replaceChildren(...(sheet === null ? ['Táblázat'] : ['„', element('bdi', {}, sheet), '” munkalap']),
     describe(got).replace(/^Táblázat/, ''));
-  $('table-preview').textContent = got.preview.map(shortened).join('\n') + (got.count > got.preview.length ? '\n…' : '');
+  $('table-preview').textContent = got.preview.map(shownName).join('\n') + (got.count > got.preview.length ? '\n…' : '');
   if (state.examUrl) URL.revokeObjectURL(state.examUrl);
   state.exam = new File([got.text], file.name, { type: 'text/plain' });
   madeFromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });

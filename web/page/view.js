@@ -1,5 +1,8 @@
 // The page's elements, found when they are first asked for (the markup is
-// in page.html), and the status line that tells of each run.
+// in page.html), the status line that tells of each run, and how a line
+// names a file, a name or a number.
+import { Article, shortened } from '../shared/hungarian.js';
+
 export const $ = (id) => document.getElementById(id);
 
 const ids = {
@@ -30,10 +33,19 @@ export function setError(text) {
 // name of millions of characters would cost the browser more than the
 // whole run, and hold the page.
 const NAME_SHOWN = 300;
-export function shortened(text) {
-  if (text.length <= NAME_SHOWN) return text;
-  const end = NAME_SHOWN - (/[\uD800-\uDBFF]/.test(text[NAME_SHOWN - 1]) ? 1 : 0);
-  return text.slice(0, end) + '…';
+export const shownName = (text) => shortened(text, NAME_SHOWN);
+
+// A file as a sentence names it: A „név.xlsx”.
+export const namedFile = (file) => `${Article(file.name)} „${file.name}”`;
+
+// The URL of a worker's script, which the page holds in the element of
+// this id; made once.
+const scriptUrls = new Map();
+export function scriptUrl(id) {
+  if (!scriptUrls.has(id)) {
+    scriptUrls.set(id, URL.createObjectURL(new Blob([$(id).textContent], { type: 'text/javascript' })));
+  }
+  return scriptUrls.get(id);
 }
 
 export function formatNumber(n) {

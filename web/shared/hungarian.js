@@ -1,5 +1,5 @@
 // Hungarian as the page writes it, in every thread: a column's letters, the
-// article before a word, a number with a decimal comma.
+// article before a word, a text cut short, a number with a decimal comma.
 
 // A column's letters, from 0 (A, …, Z, AA, …).
 export function columnName(index) {
@@ -24,6 +24,14 @@ export function article(word) {
 }
 // The same, with a capital.
 export const Article = (word) => (article(word) === 'az' ? 'Az' : 'A');
+
+// A text's first characters, most of them at the most, with "…" where it
+// went on: what a line shows of a name or a cell, never half a character.
+export function shortened(text, most) {
+  if (text.length <= most) return text;
+  const end = most - (/[\uD800-\uDBFF]/.test(text[most - 1]) ? 1 : 0);
+  return text.slice(0, end) + '…';
+}
 
 // A number as the sheet shows it in Hungarian: a decimal comma.
 export function hungarianNumber(value) {
