@@ -4,7 +4,7 @@ import { BrokenWorkbook, broken } from '../shared/broken.js';
 import { directory, DEFLATED, STORED } from '../shared/zip.js';
 import { quoted } from './cells.js';
 import { memberBytes, totalLimit } from './inflate.js';
-import { Reader } from './xml.js';
+import { NotUtf8, Reader } from './xml.js';
 
 // The members of a zip archive, by name, each a function that reads it
 // (counted into progress). With a link to an inflater (see inflaterLink),
@@ -92,6 +92,10 @@ export async function readXml(members, name, handler, progress) {
     if (waiting !== null) checkEncoding();
   } catch (e) {
     if (e instanceof BrokenWorkbook) throw e;
+    if (e instanceof NotUtf8) {
+      throw broken(`a munkafüzet egy része (${name}) nem UTF-8 kódolású szöveget tart, bár annak mondja magát ` +
+        '(talán más kódolásban írta egy program); mentse el újra a táblázatkezelőben, amely UTF-8-ban menti');
+    }
     throw broken(`a munkafüzet sérült vagy csonka: egy tömörített része (${name}) nem bontható ki; ` +
       'mentse el újra a táblázatkezelőben');
   }

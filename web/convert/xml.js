@@ -28,7 +28,18 @@ const AMP = 0x26;
 
 const isSpace = (c) => c === 0x20 || c === 0x0A || c === 0x09 || c === 0x0D;
 
-const utf8 = new TextDecoder('utf-8');
+// The text of UTF-8 bytes. Bytes that are no UTF-8 (a part written in
+// another encoding than the one it declares) end the reading with
+// NotUtf8: decoded as they stand, each accented letter would be wrong.
+export class NotUtf8 extends Error {}
+const utf8 = new TextDecoder('utf-8', { fatal: true });
+function utf8Text(bytes) {
+  try {
+    return utf8.decode(bytes);
+  } catch (e) {
+    throw new NotUtf8();
+  }
+}
 const encoder = new TextEncoder();
 // Short ASCII values (numbers, types, styles: most values of a sheet) are
 // each made once and then found again by their bytes, packed into a
@@ -68,7 +79,7 @@ export function textOf(b, from, to) {
       return text;
     }
   }
-  return decode(utf8.decode(b.subarray(from, to)));
+  return decode(utf8Text(b.subarray(from, to)));
 }
 
 
@@ -321,7 +332,7 @@ export class Reader {
         continue;
       }
       if (kind === CDATA) {
-        if (handler.collecting) handler.text(utf8.decode(b.subarray(events[k + 2], events[k + 3])));
+        if (handler.collecting) handler.text(utf8Text(b.subarray(events[k + 2], events[k + 3])));
         continue;
       }
       const entry = entries[events[k + 1]];
