@@ -122,7 +122,7 @@ void outOfMemory()
     const std::uint64_t word = kept.reading != nullptr ? kept.reading->wordAcrossRefills() : 0;
     if (word >= notices::longWord) {
         try {
-            notices::wordTooLong(word);
+            notices::wordTooLong(word, kept.reading->line());
         } catch (...) { // NOLINT(bugprone-empty-catch): the message above stands alone
         }
     }

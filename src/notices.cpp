@@ -695,16 +695,18 @@ void ignoredArguments()
     n.send();
 }
 
-void wordTooLong(std::uint64_t bytes)
+void wordTooLong(std::uint64_t bytes, std::uint64_t line)
 {
     constexpr std::uint64_t megabyte = std::uint64_t{1000} * 1000;
     Notice n;
-    n << "az input.txt-ben egy több mint " << bytes / megabyte
-      << " MB hosszú szó áll (szóköz és sortörés nélkül) ott, ahol egy vizsgázó neve állna; "
-         "ekkora szó nem fér el a memóriában, ezért a kiértékelés itt leállt, és a legtöbb pontot "
-         "elért vizsgázó nevét a program nem írta ki. Vizsgafájlban nincs ilyen szó: nézze meg, "
-         "hogy a jó fájl van-e input.txt néven a mappában, és hogy nem sérült-e (például csupa "
-         "nulla bájtból áll).";
+    n.inLine(line)
+        << "egy több mint " << bytes / megabyte
+        << " MB hosszú szó áll (szóköz és sortörés nélkül) ott, ahol egy vizsgázó neve állna; "
+           "ekkora szó nem fér el a memóriában, ezért a kiértékelés itt leállt, és a legtöbb "
+           "pontot "
+           "elért vizsgázó nevét a program nem írta ki. Vizsgafájlban nincs ilyen szó: nézze meg, "
+           "hogy a jó fájl van-e input.txt néven a mappában, és hogy nem sérült-e (például csupa "
+           "nulla bájtból áll).";
     n.send();
 }
 

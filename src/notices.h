@@ -68,9 +68,10 @@ struct Read {
 void afterReport(const Read& t, const Run& run);
 
 // Memory ran out while a word of at least this many bytes was being read,
-// with no whitespace in it: the file holds a word of that size where a
+// on that line, with no whitespace in it: the file holds a word of that
+// size where a
 // name should stand (a file of zero bytes, most often, or no text at all).
-void wordTooLong(std::uint64_t bytes);
+void wordTooLong(std::uint64_t bytes, std::uint64_t line);
 // The least word that wordTooLong names: a shorter one is not why memory
 // ran out.
 constexpr std::uint64_t longWord = std::uint64_t{1} << 20;

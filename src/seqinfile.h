@@ -61,6 +61,8 @@ public:
     // The bytes so far of a word that is being read across refills, or 0
     // (textfile::CFileBuf::wordAcrossRefills).
     std::uint64_t wordAcrossRefills() const noexcept { return x.buffer().wordAcrossRefills(); }
+    // The line of the next byte to read: within a word, the word's line.
+    std::uint64_t line() const { return x.buffer().line(); }
 
 private:
     textfile::CFileStream x;

@@ -199,7 +199,7 @@ TEST(Report, RunningOutOfMemoryIsReported)
     }
     // On a terminal, a word too long for memory (a file of zero bytes, as
     // often as not) is told as such; a name of many words is not one.
-    const std::string wordTold = "Figyelem: az input.txt-ben egy több mint ";
+    const std::string wordTold = "Figyelem: az input.txt 2. sorában egy több mint ";
     const std::string wordToldAfterSize =
         " MB hosszú szó áll (szóköz és sortörés nélkül) ott, ahol egy vizsgázó neve állna";
     for (const std::string& tooLarge :
