@@ -705,7 +705,7 @@ for (const browserName of engines) {
         ['rows-twice.xlsx', /a 2\. sora kétszer áll a fájlban/],
         ['cp1250.xlsx', /„windows-1250” kódolású, nem UTF-8/],
         ['utf16.xlsx', /„UTF-16” kódolású, nem UTF-8/],
-        ['undeclared-1250.xlsx', /nem UTF-8 kódolású szöveget tart/],
+        ['undeclared-1250.xlsx', /nem UTF-8 kódolású szöveget tartalmaz/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();

@@ -106,7 +106,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       ['rows-twice.xlsx', /^Error: a munkalap a 2\. sora kétszer áll a fájlban/],
       ['cp1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „windows-1250” kódolású, nem UTF-8/],
       ['utf16.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „UTF-16” kódolású, nem UTF-8/],
-      ['undeclared-1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) nem UTF-8 kódolású szöveget tart/],
+      ['undeclared-1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) nem UTF-8 kódolású szöveget tartalmaz/],
     ]) {
       await assert.rejects(convertIn(name), why, name);
     }

@@ -93,7 +93,7 @@ export async function readXml(members, name, handler, progress) {
   } catch (e) {
     if (e instanceof BrokenWorkbook) throw e;
     if (e instanceof NotUtf8) {
-      throw broken(`a munkafüzet egy része (${name}) nem UTF-8 kódolású szöveget tart, bár annak mondja magát ` +
+      throw broken(`a munkafüzet egy része (${name}) nem UTF-8 kódolású szöveget tartalmaz, bár annak mondja magát ` +
         '(talán más kódolásban írta egy program); mentse el újra a táblázatkezelőben, amely UTF-8-ban menti');
     }
     throw broken(`a munkafüzet sérült vagy csonka: egy tömörített része (${name}) nem bontható ki; ` +
