@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import * as conversion from '../../web/shared/conversion.js';
 import { article } from '../../web/shared/hungarian.js';
 import { delimitedExam, delimitedRows, unclosedQuote } from '../../web/convert/delimited.js';
-import { cell, toExam } from '../../web/convert/table.js';
+import { SUMS, cell, toExam } from '../../web/convert/table.js';
 
 
 // Rows of cells, numbered from 1, with their references: a string is a
@@ -63,11 +63,24 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       error: 'C1', why: /százalék áll \(„50%”\)/ },
     { name: 'a formula whose value the file does not hold', rows: rows(['A', '1', ...tasks.slice(1), { kind: 'noValue', formula: true }]),
       error: 'L1', why: /képlet.*mentse el újra/ },
-    { name: 'a first row that holds a whole number is a record, not a header',
-      rows: rows(['Név', '2025', 'x'], ['A', '1', ...tasks]), error: 'C1', why: /„x” a feladatok|nem egész szám/ },
+    { name: 'a first row that holds whole numbers is a record, not a header',
+      rows: rows(['Kiss', '101', '2', 'x', ...tasks.slice(2)], ['A', '1', ...tasks]), error: 'D1', why: /„x” áll, ami nem egész szám/ },
+    { name: 'a year among a title\'s words, the points to be had and task numbers over a header are skipped',
+      rows: rows(['Vizsga', '2025', 'ősz'], ['Elérhető pontszám:', '60'], ['Név', 'Chip', '1', '', '2', '', '3', '', '4', '', '5'],
+        ['A', '1', ...tasks]), text: `A 1 ${tasks.join(' ')}\n`, skipped: [1, 2, 3] },
+    { name: 'task numbers that are no header\'s: a record', rows: rows(['Név', '1', '2', '3', '4', '5', '6']),
+      error: 'H1', why: /csak 6 szám áll/ },
+    { name: 'totals, average and maximum rows are left out and listed', rows: rows(['A', '1', ...tasks],
+      ['Összesen', '', ...tasks], ['Átlag:', '', number('7.5'), ...tasks.slice(1)], ['B', '2', ...tasks],
+      ['MAX.', ...tasks]), text: `A 1 ${tasks.join(' ')}\nB 2 ${tasks.join(' ')}\n`, summaries: [2, 3, 5] },
+    { name: 'a row of sums over the rows above is left out, its name cell empty', rows: rows(['A', '1', ...tasks],
+      ['', '', ...tasks.map((t, i) => number(t, { formula: i === 4 ? SUMS : true }))]), text: `A 1 ${tasks.join(' ')}\n`,
+      summaries: [2] },
+    { name: 'names that are first names, not summary words', rows: rows(['Max Ödön', '1', ...tasks], ['Min Ji', '2', ...tasks]),
+      text: `Max Ödön 1 ${tasks.join(' ')}\nMin Ji 2 ${tasks.join(' ')}\n` },
     { name: 'a missing number in a narrow table', rows: rows(['A', '1', ...tasks.slice(1)]),
       error: 'L1', why: /csak 10 szám áll, de .* 11 szám/ },
-    { name: 'a row after the first that is no record', rows: rows(['A', '1', ...tasks], ['Összesen', '']),
+    { name: 'a row after the first that is no record', rows: rows(['A', '1', ...tasks], ['Megjegyzés', '']),
       error: 'A2', why: /nem áll szám/ },
     { name: 'an extra number (a total column)', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks, '55']),
       error: 'M2', why: /„55” fölösleges/ },
@@ -92,6 +105,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.deepEqual(got.skipped, c.skipped || [], c.name);
       assert.deepEqual(got.zeros, c.zeros || [], c.name);
       assert.equal(got.formulas, c.formulas || 0, c.name);
+      assert.deepEqual(got.summaries, c.summaries || [], c.name);
       assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
@@ -102,6 +116,9 @@ test('what the conversion did, in a line', () => {
   assert.equal(conversion.describe(got), 'Táblázat: 2 sor, az 1. sor kimaradt (cím, fejléc vagy üres sor), ' +
     '2 üres cella 0-nak véve (D2, H3)');
   assert.deepEqual(got.lineRows, [2, 3]);
+  const totals = toExam(rows(['A', '1', ...tasks], ['Összesen', ...tasks], ['Átlag', ...tasks], ['Maximum', ...tasks],
+    ['Összesen', ...tasks]));
+  assert.equal(conversion.describe(totals), 'Táblázat: 1 sor, a 2–5. sor összesítő sor, kimaradt');
 });
 
 test('the article fits the word', () => {

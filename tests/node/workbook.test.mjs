@@ -40,8 +40,9 @@ test('each fixture gives the exam\'s text, or the cell that stops it', async () 
     ['emptycell', fs.readFileSync(path.join(fixtures, 'emptycell-input.txt'), 'utf8')],
     ['lastempty', fs.readFileSync(path.join(fixtures, 'lastempty-input.txt'), 'utf8')],
     ['decimal', 'D3'], ['date', 'D3'], ['boolean', 'C2'], ['serial', 'B1'], ['totals', 'M1'],
+    ['sumrow', exam, [1], [6, 7]],
   ];
-  for (const [name, expected, skipped = []] of cases) {
+  for (const [name, expected, skipped = [], summaries = []] of cases) {
     for (const kind of ['xlsx', 'ods']) {
       const { result, sheets, chosen, progress } = await convert(`${name}.${kind}`);
       const what = `${name}.${kind}`;
@@ -51,6 +52,7 @@ test('each fixture gives the exam\'s text, or the cell that stops it', async () 
         assert.equal(result.error, undefined, what);
         assert.equal(result.text, expected, what);
         assert.deepEqual(result.skipped, skipped, what);
+        assert.deepEqual(result.summaries, summaries, what);
       } else {
         assert.equal(result.error?.ref, expected, what);
       }

@@ -3,7 +3,7 @@
 // sheet's limits.
 import { broken } from '../shared/broken.js';
 import { article, columnName, hungarianNumber, shortened } from '../shared/hungarian.js';
-import { cell } from './table.js';
+import { SUMS, cell } from './table.js';
 
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
 // that describes more is refused rather than read on for ever.
@@ -125,3 +125,17 @@ export function numberCell(column, row, value, kind, date1904, formula) {
 }
 
 export const BOOLEAN = (value) => (value === '1' || value === 'true' ? 'IGAZ' : 'HAMIS');
+
+// What a cell's formula (as the file writes it: SUM(C2:C7) in .xlsx,
+// of:=SUM([.C2:.C7]) in .ods) makes it: SUMS when it sums, averages or
+// takes the extreme of a range over more than one row, as a totals row's
+// cells do; else a formula like any other.
+const AGGREGATE = /(?:^|[^A-Z0-9_.])(?:SUM|SUBTOTAL|AGGREGATE|AVERAGE|MAX|MIN|MEDIAN)\s*\(/i;
+const RANGE = /\$?[A-Z]{1,3}\$?([0-9]{1,7})\s*:\s*\.?\$?[A-Z]{1,3}\$?([0-9]{1,7})/gi;
+export function formulaKind(text) {
+  if (text.length > 1000 || !AGGREGATE.test(text)) return true;
+  for (const m of text.matchAll(RANGE)) {
+    if (m[1] !== m[2]) return SUMS;
+  }
+  return true;
+}

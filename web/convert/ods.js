@@ -3,7 +3,8 @@
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
 import {
-  BOOLEAN, CELL_CHARACTERS, MAX_COLUMNS, MAX_ROWS, dateShown, hungarianTime, numberCell, percentText, repeatCount,
+  BOOLEAN, CELL_CHARACTERS, MAX_COLUMNS, MAX_ROWS, dateShown, formulaKind, hungarianTime, numberCell, percentText,
+  repeatCount,
 } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { cell } from './table.js';
@@ -31,34 +32,35 @@ const valueTyped = (type) => VALUE_TYPES.includes(type);
 
 // A cell of a table, from its attributes and its paragraphs' text.
 function odsCell(a, text, number, column) {
-  const { type, formula, value } = a;
-  if (formula && /^of:=(TRUE|FALSE)\(\)$/i.test(formula)) {
-    return cell(column, number, text, 'boolean', /TRUE/i.test(formula) ? 'IGAZ' : 'HAMIS', true);
+  const { type, value } = a;
+  const formula = a.formula === null ? false : formulaKind(a.formula);
+  if (formula && /^of:=(TRUE|FALSE)\(\)$/i.test(a.formula)) {
+    return cell(column, number, text, 'boolean', /TRUE/i.test(a.formula) ? 'IGAZ' : 'HAMIS', true);
   }
   switch (type) {
     case 'float':
     case 'currency':
-      return numberCell(column, number, value, 'number', false, Boolean(formula));
+      return numberCell(column, number, value, 'number', false, formula);
     case 'percentage':
-      return cell(column, number, value, 'percentage', percentText(value), Boolean(formula));
+      return cell(column, number, value, 'percentage', percentText(value), formula);
     case 'date': {
       const date = a.date || '';
       return cell(column, number, date, 'date',
         dateShown(new Date(date.length === 10 ? date + 'T00:00:00Z' : date + 'Z'), column, number, date),
-        Boolean(formula));
+        formula);
     }
     case 'time': {
       const time = a.time;
-      return cell(column, number, time, 'time', hungarianTime(durationDays(time)), Boolean(formula));
+      return cell(column, number, time, 'time', hungarianTime(durationDays(time)), formula);
     }
     case 'boolean': {
       const truth = a.truth;
-      return cell(column, number, truth, 'boolean', BOOLEAN(truth), Boolean(formula));
+      return cell(column, number, truth, 'boolean', BOOLEAN(truth), formula);
     }
     default:
       if (formula && type === null) return cell(column, number, '', 'noValue', '', true);
       if (formula && /^(#[A-Z0-9/!?.]+|Err:\d+)$/.test(text)) return cell(column, number, text, 'error', text, true);
-      return cell(column, number, text, undefined, undefined, Boolean(formula));
+      return cell(column, number, text, undefined, undefined, formula);
   }
 }
 

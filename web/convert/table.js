@@ -9,11 +9,14 @@
 // 'boolean', 'error', 'percentage', 'noValue' for a formula whose value
 // the file does not hold); its text as the exam takes it (a whole number
 // in digits); how the sheet shows it in Hungarian (7,5; 2025. 09. 05.);
-// and whether a formula gave it.
+// and whether a formula gave it (SUMS when it sums other rows).
 import { INT_MAX, INT_MIN, NUMBERS, isSpace } from '../shared/exam.js';
 import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
 
 const DIGITS = /^[0-9]+$/;
+// A cell's formula that sums, averages or takes the extreme of a range
+// over several rows, as a totals row's cells do.
+export const SUMS = 'sums';
 
 // A cell. Its reference and how it is shown are made only when a message
 // or the summary names it: most cells of a long sheet are never named.
@@ -233,6 +236,55 @@ function record(row, width) {
   return { line: words.join(' '), zeros, formulas };
 }
 
+// The first words of a row that sums up the others or gives the points
+// that can be had, lower-cased, without a colon or point after them: no
+// entrant's name begins with one. (Max and Min may be names; Max. and
+// Min. are not.)
+const SUMMARY_WORDS = new Set(['összesen', 'összeg', 'összesítés', 'összesítő', 'átlag', 'átlagos', 'átlagpont',
+  'maximum', 'maximális', 'minimum', 'minimális', 'elérhető', 'pontszám', 'pontszámok', 'összpontszám',
+  'total', 'totals', 'sum', 'average', 'max.', 'min.']);
+
+// Whether the row's first cell that holds something begins with a word of
+// a summary.
+function summaryWord(row) {
+  const first = row.cells.find((c) => !c.blank);
+  if (first === undefined || first.kind !== 'text') return false;
+  const text = first.trimmed;
+  let end = 0;
+  while (end < text.length && end < 20 && !isSpace(text.charCodeAt(end))) end++;
+  const word = text.slice(0, end).toLowerCase();
+  return SUMMARY_WORDS.has(word) || SUMMARY_WORDS.has(word.replace(/[:.,]+$/, ''));
+}
+
+// What a row that is no entrant's is: 'summary', a totals or points row,
+// by its first word or a formula that sums other rows; 'title', a number
+// among the words of a title (Vizsga 2025 ősz) or task numbers 1 to 5
+// over a header's words; or null, an entrant's row, or a row of no
+// record, to be told as such. Titles and headers are looked for only
+// above the first record.
+function notAnEntrant(row, leading) {
+  if (summaryWord(row) || row.cells.some((c) => c.formula === SUMS)) return 'summary';
+  if (!leading) return null;
+  const cells = row.cells;
+  let numbers = 0;
+  let header = true; // the whole numbers so far are 1, 2, 3, ...
+  let textAfterNumber = false;
+  let textFirst = false;
+  for (const c of cells) {
+    if (c.blank) continue;
+    if (c.whole) {
+      numbers++;
+      header = header && c.trimmed === String(numbers);
+    } else if (c.kind === 'text') {
+      if (numbers > 0) textAfterNumber = true;
+      else textFirst = true;
+    }
+  }
+  if (numbers > 0 && numbers <= 2 && textAfterNumber && textFirst) return 'title';
+  if (header && numbers === 5 && textFirst) return 'title';
+  return null;
+}
+
 // The columns that a row uses, up to its last cell that is not empty: 0
 // for an empty row.
 function widthOfRow(row) {
@@ -270,6 +322,8 @@ export class ExamBuilder {
     this.hiddenCount = 0;
     this.skippedAny = false; // a row before the first record that was not empty
     this.formulas = 0;
+    this.summaries = []; // rows that sum the others up or give the points to be had: left out, listed
+    this.summaryCount = 0;
     this.error = null;
   }
 
@@ -278,11 +332,18 @@ export class ExamBuilder {
     if (this.error) return false;
     const used = widthOfRow(row);
     this.width = Math.max(this.width, used);
-    if (this.lines.length === 0 && !row.cells.some((c) => c.whole)) {
+    const leading = this.lines.length === 0;
+    if (used === 0 && !leading) return true;
+    const not = used === 0 ? null : notAnEntrant(row, leading);
+    if (leading && (not !== null || !row.cells.some((c) => c.whole))) {
       this.skippedAny = this.skippedAny || used > 0;
       return true;
     }
-    if (used === 0) return true;
+    if (not !== null) {
+      if (this.summaries.length < ZEROS_LISTED) this.summaries.push(row.number);
+      this.summaryCount++;
+      return true;
+    }
     const got = record(row, this.width);
     if (got.error && got.error.tooFew && this.deferred.length < DEFERRED_LIMIT) {
       this.deferred.push({ row, at: this.lines.length });
@@ -344,6 +405,8 @@ export class ExamBuilder {
       hidden: this.hidden,
       hiddenCount: this.hiddenCount,
       formulas: this.formulas,
+      summaries: this.summaries,
+      summaryCount: this.summaryCount,
     };
   }
 }

@@ -2,7 +2,7 @@
 // typed cells, read as the sheet is inflated.
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
-import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, numberCell, quoted } from './cells.js';
+import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, formulaKind, numberCell, quoted } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { cell } from './table.js';
 import { names, textOf } from './xml.js';
@@ -12,7 +12,7 @@ const ROW = names('r', 'hidden');
 const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.
-names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode');
+names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode', 'si');
 
 // The column of a cell's reference (B2: 1), from the letters of its bytes
 // from..to; without letters, -1. Past the last column it is counted no
@@ -46,7 +46,11 @@ function styleIndex(b, from, to) {
 // and placed where each cell that uses it stands.
 function xlsxCell(column, number, c, strings, stringCells, styleKinds, date1904) {
   const { type, value, formula } = c;
-  if (formula && value === '' && type !== 'inlineStr') return cell(column, number, '', 'noValue', '', true);
+  // A formula of text whose value is the empty text is an empty cell; any
+  // other formula with no value is one whose value the file does not hold.
+  if (formula && value === '' && type !== 'inlineStr' && type !== 'str') {
+    return cell(column, number, '', 'noValue', '', true);
+  }
   switch (type) {
     case 's': {
       // A reference to a text that the workbook does not hold is damage,
@@ -141,6 +145,10 @@ export async function xlsxBook(members, progress) {
       const c = { column: 0, type: 'n', style: 0, value: '', inline: '', formula: false };
       let inCell = false;
       let inline = false; // a <t> is read, else a <v>, while the handler collects
+      let inFormula = false; // an <f> is read, into formulaText
+      let formulaText = '';
+      let sharedIndex = null; // of the shared formula that the open <f> gives or uses
+      const sharedKinds = new Map(); // what each shared formula is, by its index
       let hints = 0;
       let hidden = false; // the row is hidden in the sheet
       const h = handler({
@@ -198,10 +206,28 @@ export async function xlsxBook(members, progress) {
         // The phonetic hints of East Asian text are none of its letters.
         t: () => { if (inCell && hints === 0) { inline = true; h.collecting = true; } },
         rPh: () => { hints++; },
-        f: () => { if (inCell) c.formula = true; },
+        // A shared formula's text stands at its first cell only: the others
+        // name it by its index.
+        f: (tag) => {
+          if (!inCell) return;
+          sharedIndex = tag.get('si');
+          c.formula = sharedIndex !== null && sharedKinds.has(sharedIndex) ? sharedKinds.get(sharedIndex) : true;
+          formulaText = '';
+          inFormula = true;
+          h.collecting = true;
+        },
       }, {
         v: () => { h.collecting = false; },
         t: () => { h.collecting = false; },
+        f: () => {
+          if (!inFormula) return;
+          inFormula = false;
+          h.collecting = false;
+          if (formulaText !== '') {
+            c.formula = formulaKind(formulaText);
+            if (sharedIndex !== null) sharedKinds.set(sharedIndex, c.formula);
+          }
+        },
         rPh: () => { hints--; },
         c: () => {
           if (!inCell) return;
@@ -219,7 +245,15 @@ export async function xlsxBook(members, progress) {
           if (!firstValue && onRow({ number, cells, hidden }) === false) h.stop = true;
           cells = null;
         },
-      }, (t) => { if (inline) c.inline += t; else c.value += t; });
+      }, (t) => {
+        if (inFormula) {
+          if (formulaText.length < 1000) formulaText += t;
+        } else if (inline) {
+          c.inline += t;
+        } else {
+          c.value += t;
+        }
+      });
       if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
       return full;
   };

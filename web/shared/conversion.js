@@ -21,6 +21,10 @@ export function describe(result, sheet = null) {
     const rowsText = ranges(result.skipped);
     parts.push(`${article(rowsText)} ${rowsText} sor kimaradt (cím, fejléc vagy üres sor)`);
   }
+  if (result.summaryCount) {
+    const rowsText = ranges(result.summaries) + (result.summaryCount > result.summaries.length ? ', …' : '');
+    parts.push(`${article(rowsText)} ${rowsText} sor összesítő sor, kimaradt`);
+  }
   if (result.zeroCount) {
     const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
     parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
