@@ -37,12 +37,12 @@ test('each fixture gives the exam\'s text, or the cell that stops it', async () 
   const exam = fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8');
   const cases = [
     ['exam', exam], ['header', exam, [1]], ['titled', exam, [1, 2, 3]], ['twocolumns', exam],
-    ['emptycell', fs.readFileSync(path.join(fixtures, 'emptycell-input.txt'), 'utf8')],
-    ['lastempty', fs.readFileSync(path.join(fixtures, 'lastempty-input.txt'), 'utf8')],
+    ['emptycell', fs.readFileSync(path.join(fixtures, 'emptycell-input.txt'), 'utf8'), [], [], ['E2']],
+    ['lastempty', fs.readFileSync(path.join(fixtures, 'lastempty-input.txt'), 'utf8'), [], [], ['L2']],
     ['decimal', 'D3'], ['date', 'D3'], ['boolean', 'C2'], ['serial', 'B1'], ['totals', 'M1'],
-    ['sumrow', exam, [1], [6, 7]],
+    ['sumrow', exam, [1], [6, 7]], ['emptyformula', exam.replace('Nagy Béla 102 2 5', 'Nagy Béla 102 2 0'), [], [], ['D2']],
   ];
-  for (const [name, expected, skipped = [], summaries = []] of cases) {
+  for (const [name, expected, skipped = [], summaries = [], zeros = []] of cases) {
     for (const kind of ['xlsx', 'ods']) {
       const { result, sheets, chosen, progress } = await convert(`${name}.${kind}`);
       const what = `${name}.${kind}`;
@@ -53,6 +53,7 @@ test('each fixture gives the exam\'s text, or the cell that stops it', async () 
         assert.equal(result.text, expected, what);
         assert.deepEqual(result.skipped, skipped, what);
         assert.deepEqual(result.summaries, summaries, what);
+        assert.deepEqual(result.zeros, zeros, what);
       } else {
         assert.equal(result.error?.ref, expected, what);
       }

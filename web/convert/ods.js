@@ -58,6 +58,9 @@ function odsCell(a, text, number, column) {
       return cell(column, number, truth, 'boolean', BOOLEAN(truth), formula);
     }
     default:
+      // A formula with no type and no text is one whose value is the empty
+      // text: so Calc saves it, also each time again.
+      if (formula && type === null && text === '') return cell(column, number, '', undefined, undefined, formula);
       if (formula && type === null) return cell(column, number, '', 'noValue', '', true);
       if (formula && /^(#[A-Z0-9/!?.]+|Err:\d+)$/.test(text)) return cell(column, number, text, 'error', text, true);
       return cell(column, number, text, undefined, undefined, formula);
