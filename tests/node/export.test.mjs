@@ -25,6 +25,9 @@ const rows = [
   { position: 2, name: 'A <b> & "c"', chip: 2147483647, points: [1, 2, 3, 4, 5], total: 15, passed: true },
   { position: 3, name: '=SUM(A1)', chip: 0, points: [-2147483648, 1, 1, 1, 1], total: -2147483644, passed: false },
   { position: 4, name: 'Őri; "Ágnes"', chip: 7, points: [9, 9, 9, 9, 9], total: 45, passed: true },
+  // A text that looks like the format's escape, and a character that XML
+  // cannot hold, which the format escapes: each reads back as it was.
+  { position: 5, name: 'Tóth _x000D_ \u0001Éva', chip: 8, points: [1, 1, 1, 1, 1], total: 5, passed: true },
 ];
 const asCells = (r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'nem sikeres'];
 
@@ -35,7 +38,7 @@ test('the results workbook reads back cell by cell, its header first', async () 
   const read = [];
   const found = await book.read(null, (row) => { read.push(row); });
   assert.equal(found.sheets.length, 1);
-  assert.deepEqual(read.map((row) => row.number), [1, 2, 3, 4, 5]);
+  assert.deepEqual(read.map((row) => row.number), [1, 2, 3, 4, 5, 6]);
   assert.deepEqual(read[0].cells.map((c) => c.text), HEADER);
   rows.forEach((r, i) => {
     const cells = read[i + 1].cells;

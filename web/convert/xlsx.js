@@ -41,6 +41,16 @@ function styleIndex(b, from, to) {
   return i === to && to > from ? index : Number(textOf(b, from, to)) || 0;
 }
 
+// A text of the workbook with the characters that XML cannot hold as
+// the format writes them: _x000D_ for a carriage return (which a line
+// break in a cell gives), _x005F_ for the underscore of a text that reads
+// as such an escape.
+const ESCAPE = /_x([0-9A-Fa-f]{4})_/g;
+export function unescaped(text) {
+  if (!text.includes('_x')) return text;
+  return text.replace(ESCAPE, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
+}
+
 // One cell of a sheet, by its type, its value and its style's format. A
 // shared string's cell is made once (stringCells, by the string's index)
 // and placed where each cell that uses it stands.
@@ -66,7 +76,7 @@ function xlsxCell(column, number, c, strings, stringCells, styleKinds, date1904)
       const made = stringCells[index] || (stringCells[index] = cell(0, 0, text));
       return made.moved(column, number, formula);
     }
-    case 'inlineStr': return cell(column, number, c.inline);
+    case 'inlineStr': return cell(column, number, unescaped(c.inline));
     case 'str': return cell(column, number, value, undefined, undefined, formula);
     case 'b': return cell(column, number, value, 'boolean', BOOLEAN(value), formula);
     case 'e': return cell(column, number, value, 'error', value, formula);
@@ -109,7 +119,7 @@ export async function xlsxBook(members, progress) {
     t: () => { shared.collecting = hints === 0 && string !== null; },
     rPh: () => { hints++; },
   }, {
-    si: () => { strings.push(string); string = null; },
+    si: () => { strings.push(unescaped(string)); string = null; },
     t: () => { shared.collecting = false; },
     rPh: () => { hints--; },
   }, (t) => { string += t; });
