@@ -12,7 +12,7 @@ import { test } from 'node:test';
 
 import { root } from '../cases.mjs';
 import './deflate-raw.mjs';
-import { formatKind } from '../../web/convert/cells.js';
+import { formatKind, numberCell } from '../../web/convert/cells.js';
 import { inflaterLink, serveInflation } from '../../web/convert/inflate.js';
 import { ExamBuilder } from '../../web/convert/table.js';
 import * as workbook from '../../web/convert/workbook.js';
@@ -321,4 +321,10 @@ test('number formats: dates, times and percentages are told from numbers', () =>
     [165, '[$-40E]mmmm d\\.', 'date'], [166, 'h:mm', 'time'], [167, '0.0%', 'percentage'],
     [168, '"Nap"0', 'number'], [169, '#,##0" db"', 'number'], [170, '[Red]0', 'number'], [171, 'General', 'number']];
   assert.deepEqual(cases.map(([id, code]) => [id, code, formatKind(id, code)]), cases);
+});
+
+test('a stored number is the whole number that a sheet shows at 15 significant digits, or stays what it is', () => {
+  const cases = [['7', '7'], ['3.9999999999999996', '4'], ['-2.0000000000000004', '-2'], ['1E3', '1000'],
+    ['7.5', '7.5'], ['4.00000000000001', '4.00000000000001'], ['1e300', '1e300']];
+  assert.deepEqual(cases.map(([stored]) => [stored, numberCell(0, 1, stored, 'number', false, false).text]), cases);
 });

@@ -49,10 +49,13 @@ function plainWhole(value) {
   return true;
 }
 // A number as the exam takes it: a whole one in digits, with no exponent
-// or trailing .0; any other as it is stored.
+// or trailing .0, and so is one that a sheet shows as whole, at the 15
+// significant digits that spreadsheets show (3.9999999999999996, the sum
+// of 1.1 and 2.9, is 4); any other as it is stored.
 function numberText(value) {
   const n = Number(value);
-  return Number.isInteger(n) && Math.abs(n) <= Number.MAX_SAFE_INTEGER ? String(n) : String(value);
+  const shown = Number(n.toPrecision(15));
+  return Number.isInteger(shown) && Math.abs(shown) <= Number.MAX_SAFE_INTEGER ? String(shown) : String(value);
 }
 
 const pad = (n) => String(n).padStart(2, '0');
