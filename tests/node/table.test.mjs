@@ -76,6 +76,13 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
     { name: 'a row of sums over the rows above is left out, its name cell empty', rows: rows(['A', '1', ...tasks],
       ['', '', ...tasks.map((t, i) => number(t, { formula: i === 4 ? SUMS : true }))]), text: `A 1 ${tasks.join(' ')}\n`,
       summaries: [2] },
+    { name: 'numbers in groups of three digits are read whole, and listed',
+      rows: rows(['A', '10\u00A0101', '1 000 000', '-2.000', '3\u202F000', ...tasks.slice(3)]),
+      text: `A 10101 1000000 -2000 3000 ${tasks.slice(3).join(' ')}\n`, grouped: ['B1', 'C1', 'D1', 'E1'] },
+    { name: 'a decimal point is no group of digits', rows: rows(['A', '1', '2', '1.5', ...tasks.slice(2)]),
+      error: 'D1', why: /„1\.5” áll, ami nem egész szám/ },
+    { name: 'separators of two kinds are no groups', rows: rows(['A', '1', '2', '1 000.000', ...tasks.slice(2)]),
+      error: 'D1', why: /nem egész szám/ },
     { name: 'names that are first names, not summary words', rows: rows(['Max Ödön', '1', ...tasks], ['Min Ji', '2', ...tasks]),
       text: `Max Ödön 1 ${tasks.join(' ')}\nMin Ji 2 ${tasks.join(' ')}\n` },
     { name: 'a missing number in a narrow table', rows: rows(['A', '1', ...tasks.slice(1)]),
@@ -106,6 +113,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.deepEqual(got.zeros, c.zeros || [], c.name);
       assert.equal(got.formulas, c.formulas || 0, c.name);
       assert.deepEqual(got.summaries, c.summaries || [], c.name);
+      assert.deepEqual(got.grouped, c.grouped || [], c.name);
       assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
@@ -119,6 +127,8 @@ test('what the conversion did, in a line', () => {
   const totals = toExam(rows(['A', '1', ...tasks], ['Összesen', ...tasks], ['Átlag', ...tasks], ['Maximum', ...tasks],
     ['Összesen', ...tasks]));
   assert.equal(conversion.describe(totals), 'Táblázat: 1 sor, a 2–5. sor összesítő sor, kimaradt');
+  const grouped = toExam(rows(['A', '10 101', ...tasks]));
+  assert.equal(conversion.describe(grouped), 'Táblázat: 1 sor, 1 ezresenként tagolt szám egészként olvasva (B1)');
 });
 
 test('the article fits the word', () => {

@@ -27,6 +27,7 @@ class Cell {
     let trimmed = text;
     let whole = false;
     let blank = false;
+    let grouped = false;
     if (kind === 'number') {
       whole = wholeText(text);
     } else if (kind === undefined || kind === 'text') {
@@ -34,6 +35,11 @@ class Cell {
       blank = trimmed === '';
       if (kind === undefined) kind = blank ? 'empty' : 'text';
       whole = !blank && wholeText(trimmed);
+      if (!blank && !whole && GROUPED.test(trimmed)) {
+        trimmed = trimmed.replace(SEPARATORS, '');
+        whole = true;
+        grouped = true;
+      }
     } else {
       blank = kind === 'empty';
     }
@@ -46,6 +52,7 @@ class Cell {
     this.trimmed = trimmed;
     this.whole = whole;
     this.blank = blank;
+    this.grouped = grouped; // a whole number written in groups of three digits: its digits are trimmed
   }
 
   get ref() {
@@ -71,6 +78,7 @@ class Cell {
     c.trimmed = this.trimmed;
     c.whole = this.whole;
     c.blank = this.blank;
+    c.grouped = this.grouped;
     return c;
   }
 }
@@ -78,6 +86,12 @@ class Cell {
 export function cell(column, row, text, kind = undefined, shown = null, formula = false) {
   return new Cell(column, row, text, kind, shown, formula);
 }
+
+// A whole number in groups of three digits, as a sheet or a text shows
+// one with a digit-group separator (10 101, 10 101 with a no-break or a
+// narrow no-break space, 10.101): read as its digits.
+const GROUPED = /^[+-]?[0-9]{1,3}(?:([ \u00A0\u202F.])[0-9]{3})(?:\1[0-9]{3})*$/;
+const SEPARATORS = /[ \u00A0\u202F.]/g;
 
 // Whether a text is a whole number in digits, with a sign or none.
 function wholeText(text) {
@@ -179,6 +193,7 @@ function record(row, width) {
   let numbers = 0;
   let zeros = null;
   let formulas = 0;
+  let grouped = null;
   const chipCell = given[at];
   for (; at < count; at++) {
     if (at >= given.length || given[at].blank) {
@@ -224,6 +239,7 @@ function record(row, width) {
         '(-2147483648-tól 2147483647-ig)' } };
     }
     if (c.formula) formulas++;
+    if (c.grouped) (grouped || (grouped = [])).push(c.ref);
     words.push(text);
     numbers++;
   }
@@ -233,7 +249,7 @@ function record(row, width) {
     return { error: { ref, tooFew: true, why: `hiányzik a szám: a sorban a név után ${have}, de a ` +
       'chipszám és az öt feladat szorzója és eredménye együtt 11 szám' } };
   }
-  return { line: words.join(' '), zeros, formulas };
+  return { line: words.join(' '), zeros, formulas, grouped };
 }
 
 // The first words of a row that sums up the others or gives the points
@@ -317,6 +333,8 @@ export class ExamBuilder {
     this.deferred = [];
     this.width = 0;
     this.zeros = [];
+    this.grouped = []; // numbers written in groups of digits, read whole
+    this.groupedCount = 0;
     this.zeroCount = 0;
     this.hidden = []; // records from rows that the sheet hides: listed, they count all the same
     this.hiddenCount = 0;
@@ -375,6 +393,12 @@ export class ExamBuilder {
       }
       this.zeroCount += got.zeros.length;
     }
+    if (got.grouped !== null) {
+      for (const ref of got.grouped) {
+        if (this.grouped.length < ZEROS_LISTED) this.grouped.push(ref);
+      }
+      this.groupedCount += got.grouped.length;
+    }
     this.formulas += got.formulas;
     return true;
   }
@@ -401,6 +425,8 @@ export class ExamBuilder {
       lineRows: this.lineRows,
       skipped,
       zeros: this.zeros,
+      grouped: this.grouped,
+      groupedCount: this.groupedCount,
       zeroCount: this.zeroCount,
       hidden: this.hidden,
       hiddenCount: this.hiddenCount,

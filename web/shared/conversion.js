@@ -29,6 +29,10 @@ export function describe(result, sheet = null) {
     const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
     parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
   }
+  if (result.groupedCount) {
+    const shown = result.grouped.join(', ') + (result.groupedCount > result.grouped.length ? ', …' : '');
+    parts.push(`${result.groupedCount} ezresenként tagolt szám egészként olvasva (${shown})`);
+  }
   if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
   if (result.hiddenCount) {
     const shown = result.hidden.map((n) => `${n}.`).join(', ') + (result.hiddenCount > result.hidden.length ? ', …' : '');
