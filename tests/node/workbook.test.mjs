@@ -28,34 +28,41 @@ const read = (name) => new Uint8Array(fs.readFileSync(path.join(fixtures, name))
 async function convert(name, wanted = null) {
   const progress = { inflated: 0 };
   const book = await workbook.open(read(name), progress);
-  const builder = new ExamBuilder();
-  const found = await book.read(wanted, (row) => builder.add(row));
+  let builder = new ExamBuilder();
+  const found = await book.read(wanted, (row) => builder.add(row), () => { builder = new ExamBuilder(); });
   return { ...found, result: builder.finish(), progress };
 }
 
-test('each fixture gives the exam\'s text, or the cell that stops it', async () => {
-  const exam = fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8');
+test('each fixture gives the exam\'s text and what was done to get it, or the cell that stops it', async () => {
+  const readFixture = (name) => fs.readFileSync(path.join(fixtures, name), 'utf8');
+  const exam = readFixture('exam-input.txt');
   const cases = [
-    ['exam', exam], ['header', exam, [1]], ['titled', exam, [1, 2, 3]], ['twocolumns', exam],
-    ['emptycell', fs.readFileSync(path.join(fixtures, 'emptycell-input.txt'), 'utf8'), [], [], ['E2']],
-    ['lastempty', fs.readFileSync(path.join(fixtures, 'lastempty-input.txt'), 'utf8'), [], [], ['L2']],
-    ['decimal', 'D3'], ['date', 'D3'], ['boolean', 'C2'], ['serial', 'B1'], ['totals', 'M1'],
-    ['sumrow', exam, [1], [6, 7]], ['emptyformula', exam.replace('Nagy Béla 102 2 5', 'Nagy Béla 102 2 0'), [], [], ['D2']],
+    { name: 'exam', text: exam }, { name: 'header', text: exam, skipped: [1] },
+    { name: 'titled', text: exam, skipped: [1, 2, 3] }, { name: 'twocolumns', text: exam },
+    { name: 'emptycell', text: readFixture('emptycell-input.txt'), zeros: ['E2'] },
+    { name: 'lastempty', text: readFixture('lastempty-input.txt'), zeros: ['L2'] },
+    { name: 'decimal', error: 'D3' }, { name: 'date', error: 'D3' }, { name: 'boolean', error: 'C2' },
+    { name: 'serial', error: 'B1' }, { name: 'totals', error: 'M1' },
+    { name: 'sumrow', text: exam, skipped: [1], summaries: [6, 7] },
+    { name: 'emptyformula', text: exam.replace('Nagy Béla 102 2 5', 'Nagy Béla 102 2 0'), zeros: ['D2'] },
+    { name: 'merged', text: exam, skipped: [1], merged: ['C2:C5', 'E2:E5', 'G2:G5', 'I2:I5', 'K2:K5'] },
+    { name: 'mergedname', error: 'A3:C3' },
   ];
-  for (const [name, expected, skipped = [], summaries = [], zeros = []] of cases) {
+  for (const c of cases) {
     for (const kind of ['xlsx', 'ods']) {
-      const { result, sheets, chosen, progress } = await convert(`${name}.${kind}`);
-      const what = `${name}.${kind}`;
-      assert.equal(sheets[chosen].name, name, `${what}: the sheet`);
+      const { result, sheets, chosen, progress } = await convert(`${c.name}.${kind}`);
+      const what = `${c.name}.${kind}`;
+      assert.equal(sheets[chosen].name, c.name, `${what}: the sheet`);
       assert.ok(progress.inflated > 0, `${what}: progress`);
-      if (expected.includes('\n')) {
+      if (c.text) {
         assert.equal(result.error, undefined, what);
-        assert.equal(result.text, expected, what);
-        assert.deepEqual(result.skipped, skipped, what);
-        assert.deepEqual(result.summaries, summaries, what);
-        assert.deepEqual(result.zeros, zeros, what);
+        assert.equal(result.text, c.text, what);
+        assert.deepEqual(result.skipped, c.skipped || [], what);
+        assert.deepEqual(result.summaries, c.summaries || [], what);
+        assert.deepEqual(result.zeros, c.zeros || [], what);
+        assert.deepEqual(result.merged, c.merged || [], what);
       } else {
-        assert.equal(result.error?.ref, expected, what);
+        assert.equal(result.error?.ref, c.error, what);
       }
     }
   }

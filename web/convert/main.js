@@ -65,11 +65,13 @@ onmessage = async (event) => {
     if (job.kind !== WORKBOOK) return;
     if (job.inflater) link = inflaterLink((m, moved) => postMessage({ kind: INFLATE, message: m }, moved));
     const book = await open(new Uint8Array(job.bytes), progress, link);
-    const builder = new ExamBuilder();
+    let builder = new ExamBuilder();
+    // A sheet whose merged ranges are found after its rows is read again,
+    // through them, from the start.
     const found = await book.read(job.sheet, (row) => {
       onRow();
       return builder.add(row);
-    });
+    }, () => { builder = new ExamBuilder(); });
     send({ kind: DONE, ...found }, builder.finish());
   } catch (e) {
     postMessage({ kind: FAILED, reason: reason(e) });

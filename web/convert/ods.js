@@ -7,13 +7,14 @@ import {
   repeatCount,
 } from './cells.js';
 import { handler, readXml } from './parts.js';
+import { Merges } from './merges.js';
 import { cell } from './table.js';
 import { names } from './xml.js';
 
 // The attributes read from the rows and cells of tables.
 const ODS_ROW = names('number-rows-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
-  'number-columns-repeated');
+  'number-columns-repeated', 'number-rows-spanned', 'number-columns-spanned');
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.
 names('name', 'c');
@@ -95,7 +96,9 @@ export async function odsBook(members, progress) {
     let cells = null;
     let pendingEmpty = 0; // empty cells not yet placed: they count only before a full one
     // The open cell's attributes, one object for every cell in turn.
-    const cellRaw = { type: null, formula: null, value: null, date: null, time: null, truth: null, columns: null };
+    const cellRaw = { type: null, formula: null, value: null, date: null, time: null, truth: null, columns: null,
+      rowsSpanned: null, columnsSpanned: null };
+    const merges = new Merges(); // of the table read
     let inCell = false;
     let times = 1;
     let paragraphs = null;
@@ -161,8 +164,8 @@ export async function odsBook(members, progress) {
               throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
             }
             for (let k = 0; k < repeated && !h.stop; k++) {
-              const row = { number: number + k, hidden: hiddenRow,
-                cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) };
+              const row = merges.apply({ number: number + k, hidden: hiddenRow,
+                cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) });
               if (onRow(row) === false) h.stop = true;
             }
           }
@@ -186,6 +189,8 @@ export async function odsBook(members, progress) {
       cellRaw.time = v[4];
       cellRaw.truth = v[5];
       cellRaw.columns = v[6];
+      cellRaw.rowsSpanned = v[7];
+      cellRaw.columnsSpanned = v[8];
       inCell = true;
       // A cell of a type is taken by its value: its text is not read.
       paragraphs = valueTyped(type) ? null : [];
@@ -214,6 +219,10 @@ export async function odsBook(members, progress) {
         return;
       }
       for (; pendingEmpty > 0; pendingEmpty--) cells.push(cell(cells.length, number, ''));
+      if (cellRaw.rowsSpanned !== null || cellRaw.columnsSpanned !== null) {
+        const where = () => `${article(cellRef())} ${cellRef()} cella egyesítésének`;
+        merges.add(number, cells.length, repeatCount(cellRaw.rowsSpanned, where), repeatCount(cellRaw.columnsSpanned, where));
+      }
       cells.push(made);
       for (let i = 1; i < times; i++) cells.push(made.moved(cells.length, number));
     }

@@ -53,6 +53,7 @@ class Cell {
     this.whole = whole;
     this.blank = blank;
     this.grouped = grouped; // a whole number written in groups of three digits: its digits are trimmed
+    this.merge = null; // the merged range that covers the cell and gave it its value (merges.js)
   }
 
   get ref() {
@@ -79,6 +80,7 @@ class Cell {
     c.whole = this.whole;
     c.blank = this.blank;
     c.grouped = this.grouped;
+    c.merge = null;
     return c;
   }
 }
@@ -157,6 +159,14 @@ function splitName(text, words) {
   return null;
 }
 
+// Whether a cell is covered by a merged range whose first cell holds text.
+const underText = (c) => c.merge !== null && c.merge.text;
+function mergeError(c) {
+  const range = c.merge.ref;
+  return { ref: range, why: `${article(range)} ${range} egyesített cella szövege a számok helyét is lefedi: ` +
+    'szüntesse meg az egyesítést, és írja minden számot a saját cellájába' };
+}
+
 // Why the cells of one row are not a record, or the record's line. Empty
 // cells among the numbers count as 0 up to the table's width (the columns
 // that its rows use), so an empty last cell does too.
@@ -177,7 +187,12 @@ function record(row, width) {
     if (c.kind === 'number') {
       return { error: { ref: c.ref, why: `a cellában „${c.shown}” áll, ami nem egész szám` } };
     }
-    if (c.blank) continue;
+    if (c.blank) {
+      // A name merged over the columns where the numbers stand, the last
+      // eleven of the table, hides them.
+      if (underText(c) && at >= count - NUMBERS) return { error: mergeError(c) };
+      continue;
+    }
     const digits = splitName(c.text, words);
     if (digits !== null) {
       return { error: { ref: c.ref, why: `a névben álló „${digits}” csupa számjegy, ezt a program ` +
@@ -194,8 +209,12 @@ function record(row, width) {
   let zeros = null;
   let formulas = 0;
   let grouped = null;
+  let merged = null;
   const chipCell = given[at];
   for (; at < count; at++) {
+    if (at < given.length && underText(given[at]) && numbers < NUMBERS) {
+      return { error: mergeError(given[at]) };
+    }
     if (at >= given.length || given[at].blank) {
       // Past the last number, an empty cell is none of the record's.
       if (numbers < NUMBERS) {
@@ -240,6 +259,7 @@ function record(row, width) {
     }
     if (c.formula) formulas++;
     if (c.grouped) (grouped || (grouped = [])).push(c.ref);
+    if (c.merge !== null) (merged || (merged = [])).push(c.merge.ref);
     words.push(text);
     numbers++;
   }
@@ -249,7 +269,7 @@ function record(row, width) {
     return { error: { ref, tooFew: true, why: `hiányzik a szám: a sorban a név után ${have}, de a ` +
       'chipszám és az öt feladat szorzója és eredménye együtt 11 szám' } };
   }
-  return { line: words.join(' '), zeros, formulas, grouped };
+  return { line: words.join(' '), zeros, formulas, grouped, merged };
 }
 
 // The first words of a row that sums up the others or gives the points
@@ -335,6 +355,8 @@ export class ExamBuilder {
     this.zeros = [];
     this.grouped = []; // numbers written in groups of digits, read whole
     this.groupedCount = 0;
+    this.merged = new Set(); // the merged ranges whose value counts in more than one cell
+    this.mergedMore = false; // more of them than are listed
     this.zeroCount = 0;
     this.hidden = []; // records from rows that the sheet hides: listed, they count all the same
     this.hiddenCount = 0;
@@ -399,6 +421,12 @@ export class ExamBuilder {
       }
       this.groupedCount += got.grouped.length;
     }
+    if (got.merged !== null) {
+      for (const ref of got.merged) {
+        if (this.merged.size < ZEROS_LISTED) this.merged.add(ref);
+        else if (!this.merged.has(ref)) this.mergedMore = true;
+      }
+    }
     this.formulas += got.formulas;
     return true;
   }
@@ -427,6 +455,8 @@ export class ExamBuilder {
       zeros: this.zeros,
       grouped: this.grouped,
       groupedCount: this.groupedCount,
+      merged: [...this.merged],
+      mergedMore: this.mergedMore,
       zeroCount: this.zeroCount,
       hidden: this.hidden,
       hiddenCount: this.hiddenCount,

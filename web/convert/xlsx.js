@@ -4,6 +4,7 @@ import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
 import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, formulaKind, numberCell, quoted } from './cells.js';
 import { handler, readXml } from './parts.js';
+import { Merges } from './merges.js';
 import { cell } from './table.js';
 import { names, textOf } from './xml.js';
 
@@ -12,7 +13,7 @@ const ROW = names('r', 'hidden');
 const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.
-names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode', 'si');
+names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode', 'si', 'ref');
 
 // The column of a cell's reference (B2: 1), from the letters of its bytes
 // from..to; without letters, -1. Past the last column it is counted no
@@ -143,10 +144,15 @@ export async function xlsxBook(members, progress) {
   });
   if (active >= sheets.length) active = 0;
   // Reads one sheet's rows into onRow, until it returns false; with
-  // firstValue, only until a cell holds something. Whether any did.
-  const rows = async (index, onRow, firstValue = false) => {
+  // firstValue, only until a cell holds something. Whether any did, and
+  // the merged ranges, which stand after the rows: given, each row is
+  // shown through them. Rows that onRow no longer takes are passed over
+  // to the ranges.
+  const rows = async (index, onRow, firstValue = false, merges = null) => {
       const path = paths[index];
       let full = false;
+      let taking = true; // onRow takes rows
+      const found = new Merges();
       let number = 0;
       let nextRow = 1;
       let cells = null;
@@ -162,7 +168,9 @@ export async function xlsxBook(members, progress) {
       let hints = 0;
       let hidden = false; // the row is hidden in the sheet
       const h = handler({
+        mergeCell: (tag) => { if (!firstValue) found.addRef(tag.get('ref')); },
         row: (tag) => {
+          if (!taking) return;
           const values = tag.read(ROW);
           const r = values[0];
           const hiddenValue = values[1];
@@ -193,6 +201,7 @@ export async function xlsxBook(members, progress) {
           nextColumn = 0;
         },
         c: (tag) => {
+          if (!taking) return;
           // By index: destructuring an array costs some engines an iterator.
           const values = tag.read(CELL);
           const type = values[1];
@@ -252,7 +261,9 @@ export async function xlsxBook(members, progress) {
           if (firstValue && full) h.stop = true;
         },
         row: () => {
-          if (!firstValue && onRow({ number, cells, hidden }) === false) h.stop = true;
+          if (!taking) return;
+          const row = { number, cells, hidden };
+          if (!firstValue && onRow(merges === null ? row : merges.apply(row)) === false) taking = false;
           cells = null;
         },
       }, (t) => {
@@ -265,10 +276,12 @@ export async function xlsxBook(members, progress) {
         }
       });
       if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
-      return full;
+      return { full, merges: found };
   };
   return {
-    async read(wanted, onRow) {
+    // again(), when given, is called before the chosen sheet's rows are
+    // read a second time, through its merged ranges.
+    async read(wanted, onRow, again = null) {
       const chosen = Number.isInteger(wanted) && wanted >= 0 && wanted < sheets.length ? wanted : active;
       // Each part is read once, however many sheets name it.
       const fullAt = new Map();
@@ -278,7 +291,17 @@ export async function xlsxBook(members, progress) {
           full.push(fullAt.get(paths[i]));
           continue;
         }
-        full.push(i === chosen ? await rows(i, onRow) : await rows(i, null, true));
+        let read;
+        if (i === chosen) {
+          read = await rows(i, onRow);
+          if (!read.merges.empty && again !== null) {
+            again();
+            read = await rows(i, onRow, false, read.merges);
+          }
+        } else {
+          read = await rows(i, null, true);
+        }
+        full.push(read.full);
         fullAt.set(paths[i], full[i]);
       }
       return { sheets: sheets.map((sheet, i) => ({ name: sheet.name, full: full[i] })), active, chosen };

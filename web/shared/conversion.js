@@ -33,6 +33,11 @@ export function describe(result, sheet = null) {
     const shown = result.grouped.join(', ') + (result.groupedCount > result.grouped.length ? ', …' : '');
     parts.push(`${result.groupedCount} ezresenként tagolt szám egészként olvasva (${shown})`);
   }
+  if (result.merged.length) {
+    const shown = result.merged.join(', ') + (result.mergedMore ? ', …' : '');
+    parts.push(result.merged.length === 1 ? `${article(shown)} ${shown} egyesített cella értéke minden sorában számít`
+      : `${article(shown)} ${shown} egyesített cellák értéke minden sorukban számít`);
+  }
   if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
   if (result.hiddenCount) {
     const shown = result.hidden.map((n) => `${n}.`).join(', ') + (result.hiddenCount > result.hidden.length ? ', …' : '');
