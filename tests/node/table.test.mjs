@@ -147,6 +147,9 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
     // A quote inside a field is a letter; line ends of every kind; no last line end.
     { text: 'a"b;c\rd;"e"\r\nf;""', delimiter: ';', fields: [['a"b', 'c'], ['d', 'e'], ['f', '']] },
     { text: '"x"y;1\n', delimiter: ';', fields: [['xy', '1']] },
+    // A first line that names the separator, as Excel writes one: that one,
+    // where another would split too.
+    { text: 'sep=,\r\na;b,1\r\nc;d,2\r\n', delimiter: ',', fields: [['a;b', '1'], ['c;d', '2']] },
     // Lines of different lengths are no table.
     { text: 'a;b\nc;d;e\n', delimiter: null },
     { text: 'Kovács Anna 101 2 8\n', delimiter: null },
@@ -160,6 +163,8 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
     assert.equal(got.delimiter, c.delimiter, JSON.stringify(c.text));
     assert.deepEqual(got.rows.map((r) => r.cells.map((x) => x.text)), c.fields, JSON.stringify(c.text));
   }
+  // The rows after a separator's line are numbered by their lines.
+  assert.deepEqual(delimitedRows('sep=;\nKiss;1\nNagy;2\n').rows.map((r) => r.number), [2, 3]);
   // A quote that is never closed is found, on the line where it opens.
   assert.equal(unclosedQuote('a;b\n"c;d\ne;f\n'), 2);
   assert.equal(unclosedQuote('a;b\nc;d\n'), 0);

@@ -9,8 +9,9 @@ import { cell, ExamBuilder } from './table.js';
 function eachDelimitedRow(text, delimiter, onRow) {
   const n = text.length;
   const quote = 0x22;
-  let line = 1;
-  let at = 0;
+  const named = separatorLine(text);
+  let line = named === null ? 1 : 2;
+  let at = named === null ? 0 : named.end;
   let lastRow = 0;
   while (at < n) {
     const number = line;
@@ -76,6 +77,19 @@ function eachDelimitedRow(text, delimiter, onRow) {
 }
 
 const DELIMITERS = ['\t', ';', ','];
+
+// A first line that names the separator (sep=; as Excel reads and writes
+// it): the delimiter it names and where the second line begins; else null.
+const SEPARATOR_LINE = /^sep=(.)(\r\n|\n|\r)/;
+function separatorLine(text) {
+  const m = SEPARATOR_LINE.exec(text.slice(0, 8));
+  return m === null ? null : { delimiter: m[1], end: m[0].length };
+}
+// The delimiters to try on a text: the one its first line names, or each.
+function delimitersOf(text) {
+  const named = separatorLine(text);
+  return named === null ? DELIMITERS : [named.delimiter];
+}
 const blankField = (f) => f.trim() === '';
 // A delimited row as a table's row: its fields as text cells.
 const asCells = (row) => ({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
@@ -103,7 +117,7 @@ function splitsEvenly(text, delimiter, onRow) {
 // semicolons or commas, the first that does): every line that is not
 // empty has the same number of fields, at least two. Null when none does.
 export function delimiterOf(text) {
-  return DELIMITERS.find((delimiter) => splitsEvenly(text, delimiter, null)) || null;
+  return delimitersOf(text).find((delimiter) => splitsEvenly(text, delimiter, null)) || null;
 }
 
 // The exam of a delimited text, its rows read as a table's rows one at a
@@ -111,7 +125,7 @@ export function delimiterOf(text) {
 // on no delimiter, { delimiter: null, unclosedAt }, the line where a quote
 // opens that is never closed, or 0.
 export function delimitedExam(text, onRow = null) {
-  for (const delimiter of DELIMITERS) {
+  for (const delimiter of delimitersOf(text)) {
     const builder = new ExamBuilder();
     let building = true;
     const even = splitsEvenly(text, delimiter, (row) => {
@@ -138,7 +152,7 @@ export function delimitedRows(text) {
 // The line where a quote opens that is never closed, with any delimiter; 0
 // when there is none.
 export function unclosedQuote(text) {
-  for (const delimiter of DELIMITERS) {
+  for (const delimiter of delimitersOf(text)) {
     const at = eachDelimitedRow(text, delimiter, () => true);
     if (at) return at;
   }
