@@ -564,6 +564,7 @@ for (const browserName of engines) {
         return exam ? exam.text() : null;
       });
       const skipped = (rows) => `${rows} sor kimaradt (cím, fejléc vagy üres sor)`;
+      const merged = 'a C2:C5, E2:E5, G2:G5, I2:I5, K2:K5 egyesített cellák értéke minden sorukban számít';
       const converted = [
         ['exam.xlsx', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         ['exam.ods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
@@ -577,6 +578,12 @@ for (const browserName of engines) {
         ['emptycell.ods', 'emptycell-input.txt', '„emptycell” munkalap: 4 sor, 1 üres cella 0-nak véve (E2)'],
         ['lastempty.xlsx', 'lastempty-input.txt', '„lastempty” munkalap: 4 sor, 1 üres cella 0-nak véve (L2)'],
         ['lastempty.ods', 'lastempty-input.txt', '„lastempty” munkalap: 4 sor, 1 üres cella 0-nak véve (L2)'],
+        ['sumrow.xlsx', 'exam-input.txt', `„sumrow” munkalap: 4 sor, ${skipped('az 1.')}, a 6–7. sor összesítő sor, kimaradt`],
+        ['sumrow.ods', 'exam-input.txt', `„sumrow” munkalap: 4 sor, ${skipped('az 1.')}, a 6–7. sor összesítő sor, kimaradt`],
+        ['merged.xlsx', 'exam-input.txt', `„merged” munkalap: 4 sor, ${skipped('az 1.')}, ${merged}`],
+        ['merged.ods', 'exam-input.txt', `„merged” munkalap: 4 sor, ${skipped('az 1.')}, ${merged}`],
+        // An .ods's XML without the zip, as Calc saves it.
+        ['exam.fods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         // Written by openpyxl: the sheet that the workbook opens on, the second.
         ['secondsheet.xlsx', 'exam-input.txt', '„Vizsga” munkalap: 4 sor'],
         ['instructions.xlsx', 'exam-input.txt', '„Vizsga” munkalap: 4 sor'],
@@ -625,6 +632,8 @@ for (const browserName of engines) {
         // A first row of numbers is a record: the totals are the formulas' values.
         ['totals.xlsx', /\(„totals” munkalap, M1\): „68” fölösleges/],
         ['totals.ods', /\(„totals” munkalap, M1\): „68” fölösleges/],
+        ['mergedname.xlsx', /\(„mergedname” munkalap, A3:C3\): az A3:C3 egyesített cella szövege a számok helyét is lefedi/],
+        ['mergedname.ods', /\(„mergedname” munkalap, A3:C3\): az A3:C3 egyesített cella szövege a számok helyét is lefedi/],
       ];
       for (const [sheet, why] of refused) {
         const got = await evaluateFile(session, at(sheet));

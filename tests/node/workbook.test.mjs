@@ -69,6 +69,11 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
   for (const name of ['novalue.xlsx']) {
     assert.equal((await convert(name)).result.error?.ref, 'D2', name);
   }
+  // A flat .fods, as Calc saves one: the same as its .ods.
+  const flat = await convert('exam.fods');
+  assert.deepEqual([flat.sheets[flat.chosen].name, flat.result.text], ['exam', exam]);
+  await assert.rejects(workbook.open(new TextEncoder().encode('<html><table></table></html>')),
+    /sem \.xlsx, sem \.ods, sem \.fods munkafüzet/);
 });
 
 test('what a workbook holds besides its cells is no part of them, and damage is named', async () => {

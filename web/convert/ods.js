@@ -81,7 +81,11 @@ export async function odsBook(members, progress) {
       settings.collecting = tag.get('name') === 'ActiveTable';
       if (settings.collecting) activeName = '';
     },
-  }, { 'config-item': () => { settings.collecting = false; } }, (t) => { activeName += t; });
+  }, {
+    'config-item': () => { settings.collecting = false; },
+    // The settings end there: a flat file's content follows.
+    settings: () => { settings.stop = true; },
+  }, (t) => { activeName += t; });
   await readXml(members, 'settings.xml', settings, progress);
 
   // One pass over content.xml: the tables' names and whether they hold

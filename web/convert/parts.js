@@ -26,6 +26,28 @@ export function zipMembers(bytes, link = null) {
   return members;
 }
 
+// The parts of a flat OpenDocument spreadsheet (.fods), which holds in one
+// XML what an .ods holds in content.xml and settings.xml: each read from
+// the file's bytes, a slice at a time, counted into progress.
+const SLICE = 64 * 1024;
+export function flatMembers(bytes) {
+  const read = (progress) => {
+    let at = 0;
+    return {
+      async read() {
+        if (at >= bytes.length) return { done: true, value: undefined };
+        const value = bytes.subarray(at, Math.min(bytes.length, at + SLICE));
+        at += value.length;
+        progress.inflated += value.length;
+        if (progress.tick) progress.tick();
+        return { done: false, value };
+      },
+      async cancel() {},
+    };
+  };
+  return new Map([['settings.xml', read], ['content.xml', read]]);
+}
+
 // The bytes of a part's start that tell its encoding: its XML declaration.
 const DECLARATION = 256;
 

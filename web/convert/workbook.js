@@ -1,13 +1,14 @@
 // A teacher's workbook, read in a worker with the browser's own
-// DecompressionStream and a streaming XML reader (xml.js): an .xlsx or
-// .ods file's worksheets, by name, the one that the workbook opens on, and
+// DecompressionStream and a streaming XML reader (xml.js): an .xlsx, .ods
+// or flat .fods file's worksheets, by name, the one that the workbook opens on, and
 // a sheet's rows as table.js takes them (typed cells), one at a time, as
 // the sheet is inflated, so that memory holds the rows' text, never the
 // XML. Every size and offset in the file is checked, and every failure is
 // a reason in Hungarian. Nothing is sent or fetched.
 import { broken } from '../shared/broken.js';
+import { isFlatSpreadsheet, isZip } from '../shared/sniff.js';
 import { odsBook } from './ods.js';
-import { zipMembers } from './parts.js';
+import { flatMembers, zipMembers } from './parts.js';
 import { xlsxBook } from './xlsx.js';
 
 // A workbook: its kind, its sheets by name, the one it opens on, and
@@ -16,6 +17,11 @@ import { xlsxBook } from './xlsx.js';
 // counts the bytes inflated. With a link to an inflater (inflaterLink),
 // the members are inflated there.
 export async function open(bytes, progress = { inflated: 0 }, link = null) {
+  if (!isZip(bytes)) {
+    if (isFlatSpreadsheet(bytes)) return { kind: 'ods', ...await odsBook(flatMembers(bytes), progress) };
+    throw broken('a fájl sem .xlsx, sem .ods, sem .fods munkafüzet; nyissa meg a táblázatkezelőben, és mentse el ' +
+      '.xlsx-ként vagy .ods-ként');
+  }
   const members = zipMembers(bytes, link);
   const withProgress = new Map([...members].map(([name, read]) => [name, () => read(progress)]));
   if (members.has('xl/workbook.xml')) return { kind: 'xlsx', ...await xlsxBook(withProgress, progress) };

@@ -4,7 +4,7 @@
 // its own. This is the entry of the page's own thread: it wires the
 // controls to runs (run.js), each of which evaluates a file
 // (evaluation.js) or converts a table first (tables.js).
-import { isOldOffice, isZip } from '../shared/sniff.js';
+import { isFlatSpreadsheet, isMarkup, isOldOffice, isZip } from '../shared/sniff.js';
 import * as downloads from './downloads.js';
 import { evaluate, settled } from './evaluation.js';
 import * as resultsView from './results-view.js';
@@ -16,7 +16,9 @@ import { $, namedFile, setError, setStatus, view } from './view.js';
 // never given to the program as text, nor is any other file that a
 // spreadsheet's name or first bytes say is one; a .csv or .tsv is read as
 // a table at once; any other file is run as it is.
-const SPREADSHEET_NAME = /\.(xlsx|xlsm|xls|ods)$/i;
+const SPREADSHEET_NAME = /\.(xlsx|xlsm|xls|ods|fods)$/i;
+// The start of a file that tells what it is.
+const HEAD = 64 * 1024;
 const DELIMITED_NAME = /\.(csv|tsv)$/i;
 
 async function choose(file) {
@@ -24,13 +26,13 @@ async function choose(file) {
   tables.forgetBook();
   let head = new Uint8Array(0);
   try {
-    head = new Uint8Array(await file.slice(0, 8).arrayBuffer());
+    head = new Uint8Array(await file.slice(0, HEAD).arrayBuffer());
   } catch (e) {
     // Unreadable here: the run says so.
   }
   if (run.ended) return;
   const named = namedFile(file);
-  if (isZip(head)) {
+  if (isZip(head) || isFlatSpreadsheet(head)) {
     await tables.readWorkbook(run, file);
   } else if (isOldOffice(head)) {
     view.result.hidden = true;
@@ -43,6 +45,11 @@ async function choose(file) {
     view.result.hidden = true;
     setError(`${named} fájl üres: egyetlen bájt sincs benne, így munkafüzet sem. Talán nem mentődött el vagy ` +
       'nem töltődött le egészen: mentse el újra a táblázatkezelőben.');
+  } else if (/\.xls$/i.test(file.name) && isMarkup(head)) {
+    view.result.hidden = true;
+    setError(`${named} nem Excel-munkafüzet, csak annak a nevét kapta: egy weblap vagy XML-táblázat, ahogy ` +
+      'egyes programok exportálnak .xls néven. Nyissa meg a táblázatkezelőben, és mentse el .xlsx-ként ' +
+      '(Excel-munkafüzet).');
   } else if (SPREADSHEET_NAME.test(file.name) && head.length > 0) {
     view.result.hidden = true;
     setError(`${named} a neve szerint munkafüzet, de a tartalma nem az (sem .xlsx, sem .ods): talán ` +
