@@ -634,6 +634,7 @@ for (const browserName of engines) {
         ['totals.ods', /\(„totals” munkalap, M1\): „68” fölösleges/],
         ['mergedname.xlsx', /\(„mergedname” munkalap, A3:C3\): az A3:C3 egyesített cella szövege a számok helyét is lefedi/],
         ['mergedname.ods', /\(„mergedname” munkalap, A3:C3\): az A3:C3 egyesített cella szövege a számok helyét is lefedi/],
+        ['hiddencolumn.xlsx', /\(„hiddencolumn” munkalap, M1\): .*; a munkalap I oszlopa rejtett, de az oldal azt is beolvassa/],
       ];
       for (const [sheet, why] of refused) {
         const got = await evaluateFile(session, at(sheet));

@@ -131,6 +131,13 @@ test('what the conversion did, in a line', () => {
   assert.equal(conversion.describe(grouped), 'Táblázat: 1 sor, 1 ezresenként tagolt szám egészként olvasva (B1)');
 });
 
+test('a refusal says what the sheet hides of the row: the row itself', () => {
+  const [row] = rows(['A', '1', '2', 'x', ...tasks.slice(2)]);
+  const got = toExam([{ ...row, hidden: true }]);
+  assert.equal(got.error.ref, 'D1');
+  assert.match(got.error.why, /nem egész szám; ez a sor rejtett a munkalapon: jelenítse meg, vagy törölje/);
+});
+
 test('the article fits the word', () => {
   const cases = [['A1', 'az'], ['B2', 'a'], ['F4', 'az'], ['M3', 'az'], ['K10', 'a'], ['1', 'az'], ['2', 'a'],
     ['5', 'az'], ['10', 'a'], ['1000', 'az'], ['100', 'a'], ['Eredmények', 'az'], ['Munka1', 'a'], ['Őri', 'az']];

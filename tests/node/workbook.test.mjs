@@ -47,6 +47,7 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
     { name: 'emptyformula', text: exam.replace('Nagy Béla 102 2 5', 'Nagy Béla 102 2 0'), zeros: ['D2'] },
     { name: 'merged', text: exam, skipped: [1], merged: ['C2:C5', 'E2:E5', 'G2:G5', 'I2:I5', 'K2:K5'] },
     { name: 'mergedname', error: 'A3:C3' },
+    { name: 'hiddencolumn', error: 'M1', why: /fölösleges: .*; a munkalap I oszlopa rejtett, de az oldal azt is beolvassa/ },
   ];
   for (const c of cases) {
     for (const kind of ['xlsx', 'ods']) {
@@ -63,6 +64,7 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
         assert.deepEqual(result.merged, c.merged || [], what);
       } else {
         assert.equal(result.error?.ref, c.error, what);
+        if (c.why) assert.match(result.error.why, c.why, what);
       }
     }
   }

@@ -142,3 +142,34 @@ export function formulaKind(text) {
   }
   return true;
 }
+
+// The columns that a sheet hides, by index: whether one is, and the
+// letters of those among a row's cells.
+export class HiddenColumns {
+  constructor() {
+    this.hidden = null; // a byte for each column, once one is hidden
+  }
+
+  hide(from, to) {
+    if (!Number.isInteger(from) || !Number.isInteger(to)) return;
+    const first = Math.max(0, from);
+    const last = Math.min(MAX_COLUMNS - 1, to);
+    if (first > last) return;
+    if (this.hidden === null) this.hidden = new Uint8Array(MAX_COLUMNS);
+    this.hidden.fill(1, first, last + 1);
+  }
+
+  has(column) {
+    return this.hidden !== null && column < MAX_COLUMNS && this.hidden[column] === 1;
+  }
+
+  // The hidden columns among a row's cells, by letters.
+  among(cells) {
+    if (this.hidden === null) return [];
+    const found = [];
+    for (let i = 0; i < cells.length && i < MAX_COLUMNS; i++) {
+      if (this.hidden[i] === 1) found.push(columnName(i));
+    }
+    return found;
+  }
+}

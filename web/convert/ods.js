@@ -3,7 +3,7 @@
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
 import {
-  BOOLEAN, CELL_CHARACTERS, MAX_COLUMNS, MAX_ROWS, dateShown, formulaKind, hungarianTime, numberCell, percentText,
+  BOOLEAN, CELL_CHARACTERS, HiddenColumns, MAX_COLUMNS, MAX_ROWS, dateShown, formulaKind, hungarianTime, numberCell, percentText,
   repeatCount,
 } from './cells.js';
 import { handler, readXml } from './parts.js';
@@ -13,6 +13,7 @@ import { names } from './xml.js';
 
 // The attributes read from the rows and cells of tables.
 const ODS_ROW = names('number-rows-repeated', 'visibility');
+const ODS_COLUMN = names('number-columns-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
   'number-columns-repeated', 'number-rows-spanned', 'number-columns-spanned');
 // The attributes read one at a time, with tag.get(): a reader finds only
@@ -109,6 +110,8 @@ export async function odsBook(members, progress) {
     let paragraph = null;
     let inNote = 0; // depth of cell comments
     let hiddenRow = false; // hidden or filtered out in the sheet
+    let hiddenColumns = null; // of the table read
+    let columnsSeen = 0;
     const h = handler({
       table: (tag) => {
         depth++;
@@ -117,6 +120,15 @@ export async function odsBook(members, progress) {
         tables.push(current);
         reading = typeof wanted === 'number' ? tables.length - 1 === wanted : current.name === wanted;
         number = 1;
+        hiddenColumns = new HiddenColumns();
+        columnsSeen = 0;
+      },
+      'table-column': (tag) => {
+        if (depth !== 1 || !reading) return;
+        const values = tag.read(ODS_COLUMN);
+        const count = repeatCount(values[0], () => `a munkalap ${columnName(Math.min(columnsSeen, MAX_COLUMNS))} oszlopának`);
+        if (values[1] === 'collapse' || values[1] === 'filter') hiddenColumns.hide(columnsSeen, columnsSeen + count - 1);
+        columnsSeen = Math.min(MAX_COLUMNS, columnsSeen + count);
       },
       'table-row': (tag) => {
         if (depth !== 1) return;
@@ -168,7 +180,7 @@ export async function odsBook(members, progress) {
               throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
             }
             for (let k = 0; k < repeated && !h.stop; k++) {
-              const row = merges.apply({ number: number + k, hidden: hiddenRow,
+              const row = merges.apply({ number: number + k, hidden: hiddenRow, hiddenColumns,
                 cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) });
               if (onRow(row) === false) h.stop = true;
             }

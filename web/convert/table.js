@@ -321,6 +321,24 @@ function notAnEntrant(row, leading) {
   return null;
 }
 
+// Why a row is not a record, with what the sheet hides of it: a hidden
+// row, or hidden columns among its cells, which are read as every other
+// cell and may be the cause.
+function withHidden(error, row) {
+  let why = error.why;
+  if (row.hidden) {
+    why += '; ez a sor rejtett a munkalapon: jelenítse meg, vagy törölje, ha nem a vizsgához tartozik';
+  }
+  const columns = row.hiddenColumns ? row.hiddenColumns.among(row.cells) : [];
+  if (columns.length) {
+    const letters = columns.join(', ');
+    why += columns.length === 1 ? `; a munkalap ${letters} oszlopa rejtett` : `; a munkalap ${letters} oszlopai rejtettek`;
+    why += ', de az oldal ' + (columns.length === 1 ? 'azt' : 'azokat') + ' is beolvassa: jelenítse meg, vagy ' +
+      'törölje, ha nem a vizsgához tartozik';
+  }
+  return why === error.why ? error : { ...error, why };
+}
+
 // The columns that a row uses, up to its last cell that is not empty: 0
 // for an empty row.
 function widthOfRow(row) {
@@ -395,17 +413,17 @@ export class ExamBuilder {
       if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
       this.hiddenCount++;
     }
-    return this.take(got, -1, row.number);
+    return this.take(got, -1, row);
   }
 
-  take(got, at, rowNumber) {
+  take(got, at, row) {
     if (got.error) {
-      this.error = got.error;
+      this.error = withHidden(got.error, row);
       return false;
     }
     if (at < 0) {
       this.lines.push(got.line);
-      this.lineRows.push(rowNumber);
+      this.lineRows.push(row.number);
     } else {
       this.lines[at] = got.line;
     }
@@ -435,7 +453,7 @@ export class ExamBuilder {
   // waited come first: they stand before any row that stopped the reading.
   finish() {
     for (const { row, at } of this.deferred) {
-      if (!this.take(record(row, this.width), at, row.number)) return { error: this.error };
+      if (!this.take(record(row, this.width), at, row)) return { error: this.error };
       if (row.hidden) {
         if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
         this.hiddenCount++;

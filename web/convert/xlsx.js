@@ -2,7 +2,9 @@
 // typed cells, read as the sheet is inflated.
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
-import { BOOLEAN, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, formulaKind, numberCell, quoted } from './cells.js';
+import {
+  BOOLEAN, HiddenColumns, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, formulaKind, numberCell, quoted,
+} from './cells.js';
 import { handler, readXml } from './parts.js';
 import { Merges } from './merges.js';
 import { cell } from './table.js';
@@ -10,6 +12,7 @@ import { names, textOf } from './xml.js';
 
 // The attributes read from the rows and cells of sheets.
 const ROW = names('r', 'hidden');
+const COLUMN = names('min', 'max', 'hidden');
 const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.
@@ -167,8 +170,13 @@ export async function xlsxBook(members, progress) {
       const sharedKinds = new Map(); // what each shared formula is, by its index
       let hints = 0;
       let hidden = false; // the row is hidden in the sheet
+      const hiddenColumns = new HiddenColumns();
       const h = handler({
         mergeCell: (tag) => { if (!firstValue) found.addRef(tag.get('ref')); },
+        col: (tag) => {
+          const values = tag.read(COLUMN);
+          if (values[2] === '1' || values[2] === 'true') hiddenColumns.hide(Number(values[0]) - 1, Number(values[1]) - 1);
+        },
         row: (tag) => {
           if (!taking) return;
           const values = tag.read(ROW);
@@ -262,7 +270,7 @@ export async function xlsxBook(members, progress) {
         },
         row: () => {
           if (!taking) return;
-          const row = { number, cells, hidden };
+          const row = { number, cells, hidden, hiddenColumns };
           if (!firstValue && onRow(merges === null ? row : merges.apply(row)) === false) taking = false;
           cells = null;
         },
