@@ -301,7 +301,13 @@ for (const browserName of engines) {
     test('every case gives its report, its status and its notice', async () => {
       // A page is always given a file: the cases without one are the console's.
       for (const c of loadCases().filter((each) => each.input !== null)) {
-        const got = await evaluateFile(session, c.inputPath);
+        let got = await evaluateFile(session, c.inputPath);
+        // Text whose quoted or empty cells the program reads wrongly is read
+        // as a table first; the offer runs it as the program reads it.
+        if (await session.evaluate(() => !document.getElementById('table').hidden &&
+            !document.getElementById('as-text-line').hidden)) {
+          got = await evaluateWith(session, () => session.evaluate(() => document.getElementById('as-text').click()));
+        }
         assert.deepEqual(got.report, c.stdout, `${c.name}: downloaded report`);
         if (c.status === 0) {
           assert.equal(got.error, '', `${c.name}: no error`);
@@ -642,10 +648,30 @@ for (const browserName of engines) {
         assert.doesNotMatch(got.error, /a\(z\)/, `${sheet}: the article fits`);
         assert.equal(got.resultShown, false, `${sheet}: nothing was run`);
       }
-      // Text with semicolons, or tabs under a header row (whose words the
-      // program reads up to its first number, or joins into the first name),
-      // under a name that is no table's: run as it is first, then as a table.
-      for (const file of ['exam-semicolon.txt', 'exam-header-1250.txt']) {
+      // Text whose quoted or empty cells the program would read wrongly,
+      // under a name that is no table's: read as a table first, with the
+      // offer to run it as it is, which runs the file itself.
+      const lastEmpty = path.join(scratch, `lastempty-${browserName}.txt`);
+      fs.copyFileSync(at('lastempty.tsv'), lastEmpty);
+      for (const [file, input, why] of [[at('exam-semicolon.txt'), 'exam-input.txt', /idézőjelek közé zárt cellák/],
+        [at('quoted.txt'), 'quoted-input.txt', /idézőjelek közé zárt cellák/],
+        [lastEmpty, 'lastempty-input.txt', /üres cellák vannak benne/]]) {
+        const name = path.basename(file);
+        const first = await evaluateFile(session, file);
+        assert.deepEqual(first.report, native(at(input)).stdout, `${name}: as a table first`);
+        assert.equal(first.notices, null, `${name}: no notice`);
+        assert.equal(await tableText(), fs.readFileSync(at(input), 'utf8'), `${name}: input.txt`);
+        const offer = await session.evaluate(() => ({ shown: !document.getElementById('as-text-line').hidden,
+          why: document.getElementById('as-text-why').textContent }));
+        assert.equal(offer.shown, true, `${name}: the text reading offered`);
+        assert.match(offer.why, why, name);
+        const plain = await evaluateWith(session, () => session.evaluate(() => document.getElementById('as-text').click()));
+        assert.deepEqual(plain.report, native(file).stdout, `${name}: as text, the console program's report`);
+        assert.equal(await session.evaluate(() => document.getElementById('table').hidden), true, `${name}: no table`);
+      }
+      // Tabs under a header row (whose words the program joins into the
+      // first name): run as it is first, then as a table.
+      for (const file of ['exam-header-1250.txt']) {
         const first = await evaluateFile(session, at(file));
         assert.equal(first.notices?.length, 1, `${file}: a notice`);
         assert.equal(first.noticeSource, `Az input.txt itt a kiválasztott fájl: „${file}”.`, `${file}: what input.txt is`);

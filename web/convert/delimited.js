@@ -3,7 +3,8 @@
 import { cell, ExamBuilder } from './table.js';
 
 // The rows of a delimited text, one at a time, as RFC 4180 quotes them:
-// onRow({ number, fields }) for each, with the line where the row starts,
+// onRow({ number, fields, quoted }) for each, with the line where the row
+// starts and whether a field of it was quoted,
 // until it returns false. The line where a quote opens that is never
 // closed (it holds the rest of the text in one field), or 0.
 function eachDelimitedRow(text, delimiter, onRow) {
@@ -23,6 +24,7 @@ function eachDelimitedRow(text, delimiter, onRow) {
       if (c === 0x0A || c === 0x0D || c === quote) break;
     }
     let fields;
+    let anyQuoted = false;
     if (c !== quote || end === n) {
       fields = text.slice(at, end).split(delimiter);
       at = end < n && c === 0x0D && text.charCodeAt(end + 1) === 0x0A ? end + 2 : end + 1;
@@ -49,6 +51,7 @@ function eachDelimitedRow(text, delimiter, onRow) {
           }
         } else if (ch === '"' && field === '') {
           quoted = true;
+          anyQuoted = true;
         } else if (ch === delimiter) {
           fields.push(field);
           field = '';
@@ -66,12 +69,12 @@ function eachDelimitedRow(text, delimiter, onRow) {
       }
       fields.push(field);
       if (quoted) {
-        onRow({ number, fields });
+        onRow({ number, fields, quoted: true });
         return number;
       }
     }
     lastRow = number;
-    if (onRow({ number, fields }) === false) return 0;
+    if (onRow({ number, fields, quoted: anyQuoted }) === false) return 0;
   }
   return 0;
 }
@@ -118,6 +121,22 @@ function splitsEvenly(text, delimiter, onRow) {
 // empty has the same number of fields, at least two. Null when none does.
 export function delimiterOf(text) {
   return delimitersOf(text).find((delimiter) => splitsEvenly(text, delimiter, null)) || null;
+}
+
+// Why a text that splits into cells reads wrong as the program reads
+// text, and right as a table: 'quoted' when a cell of it is quoted (the
+// program would keep the quotes, and a quoted line break would split a
+// row), 'empty' when a row has an empty cell among full ones (the program
+// would read the next number in its place); null when neither, or when
+// the text splits into no cells.
+export function readsBetterAsTable(text, delimiter = delimiterOf(text)) {
+  if (delimiter === null) return null;
+  let why = null;
+  splitsEvenly(text, delimiter, (row) => {
+    if (row.quoted) why = 'quoted';
+    else if (why === null && row.fields.some(blankField)) why = 'empty';
+  });
+  return why;
 }
 
 // The exam of a delimited text, its rows read as a table's rows one at a

@@ -9,7 +9,7 @@
 import { reason } from '../shared/broken.js';
 import * as decode from '../shared/decode.js';
 import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, WORKBOOK } from '../shared/messages.js';
-import { delimitedExam, delimiterOf } from './delimited.js';
+import { delimitedExam, delimiterOf, readsBetterAsTable } from './delimited.js';
 import { inflaterLink, serveInflation } from './inflate.js';
 import { ExamBuilder } from './table.js';
 import { open } from './workbook.js';
@@ -50,7 +50,9 @@ onmessage = async (event) => {
   };
   try {
     if (job.kind === CHECK) {
-      postMessage({ kind: DONE, splits: delimiterOf(decode.text(new Uint8Array(job.bytes))) !== null });
+      const text = decode.text(new Uint8Array(job.bytes));
+      const delimiter = delimiterOf(text);
+      postMessage({ kind: DONE, splits: delimiter !== null, better: readsBetterAsTable(text, delimiter) });
       return;
     }
     if (job.kind === DELIMITED) {

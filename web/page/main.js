@@ -57,7 +57,10 @@ async function choose(file) {
   } else if (DELIMITED_NAME.test(file.name)) {
     await tables.readDelimited(run, file);
   } else {
-    await evaluateText(run, file);
+    const why = await tables.tableFirst(run, file, head);
+    if (run.ended) return;
+    if (why === null) await evaluateText(run, file);
+    else await tables.readDelimited(run, file, why);
   }
 }
 
@@ -71,6 +74,12 @@ async function evaluateText(run, file) {
 function listen() {
   $('as-table').addEventListener('click', () => {
     if (tables.offeredFile()) tables.readDelimited(runs.begin(), tables.offeredFile());
+  });
+  $('as-text').addEventListener('click', () => {
+    const file = tables.plainFile();
+    if (!file) return;
+    tables.forgetBook();
+    evaluateText(runs.begin(), file);
   });
   view.sheet.addEventListener('change', () => {
     if (tables.bookFile()) tables.readWorkbook(runs.begin(), tables.bookFile(), Number(view.sheet.value));

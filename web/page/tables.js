@@ -20,6 +20,7 @@ const state = {
   examUrl: null,
   book: null,    // the workbook whose sheets the sheet control offers: its file and sheets
   offered: null, // the file whose rows the table button reads
+  plain: null,   // the file read as a table first, which the text button runs as it is
 };
 
 // The exam made from the table shown, if one is.
@@ -28,6 +29,7 @@ export const examFile = () => (view.table.hidden ? null : state.exam);
 // table button reads.
 export const bookFile = () => (state.book ? state.book.file : null);
 export const offeredFile = () => state.offered;
+export const plainFile = () => state.plain;
 
 // The script of the worker that converts tables.
 const convertWorker = () => scriptUrl('convert-worker');
@@ -35,12 +37,17 @@ const convertWorker = () => scriptUrl('convert-worker');
 export function forgetBook() {
   view.table.hidden = true;
   view.sheetLine.hidden = true;
+  $('as-text-line').hidden = true;
   state.book = null;
+  state.plain = null;
 }
 
 // A delimited text, converted in the worker: the exam of its rows, or why
 // its lines are no table.
-export async function readDelimited(run, file) {
+// why: why it was read as a table before any run ('quoted', 'empty'),
+// which is said, with the offer of reading it as text; null when it was
+// asked for or named so.
+export async function readDelimited(run, file, why = null) {
   view.result.hidden = true;
   const named = namedFile(file);
   if (file.size > TABLE_LIMIT) {
@@ -52,7 +59,7 @@ export async function readDelimited(run, file) {
   }
   await convertInWorker(run, file, { kind: DELIMITED }, 'fájl', (m) => {
     if (m.delimiter) {
-      showConversion(run, file, received(m), null);
+      showConversion(run, file, received(m), null, why);
       return;
     }
     setError(`${named} sorai nem bomlanak egyenletesen cellákra (tabulátorral, pontosvesszővel vagy ` +
@@ -167,7 +174,7 @@ function offerSheetChoice(sheets, chosen, active) {
 // A table's text, shown and offered for download, then run; a row that is
 // no record stops it with its cell, and a table with no record is said to
 // hold none, without a run.
-function showConversion(run, file, got, sheet) {
+function showConversion(run, file, got, sheet, why = null) {
   const place = sheet === null ? `${namedFile(file)} fájlban`
     : `${Article(sheet)} „${sheet}” munkalapon`;
   if (got.error || got.count === 0) {
@@ -186,6 +193,9 @@ function showConversion(run, file, got, sheet) {
   madeFromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });
   state.examUrl = URL.createObjectURL(state.exam);
   $('table-download').href = state.examUrl;
+  state.plain = why === null ? null : file;
+  $('as-text-line').hidden = why === null;
+  $('as-text-why').textContent = why === null ? '' : TABLE_FIRST[why];
   view.table.hidden = false;
   evaluate(run, state.exam);
 }
@@ -210,23 +220,54 @@ export async function offerTable(run, file) {
       'táblázatként (legfeljebb 64 MB-ot).';
     return;
   }
+  const got = await check(run, file);
+  if (run.ended || got === null || !got.splits) return;
+  state.offered = file;
+  view.asTableLine.hidden = false;
+}
+
+// Why a text file, before any run, reads wrong as text and right as a
+// table ('quoted', 'empty'), or null. Only a text whose start holds a tab
+// or a quote is looked at whole, in a worker: an exam of spaces never is.
+export async function tableFirst(run, file, head) {
+  if (file.size > TABLE_LIMIT || !head.some((b) => b === 0x09 || b === 0x22)) return null;
+  setStatus('A fájl beolvasása: „' + file.name + '”…');
+  view.progress.removeAttribute('value');
+  view.progressText.textContent = '';
+  run.showProgressSoon();
+  const got = await check(run, file);
+  return got === null ? null : got.better;
+}
+
+// What a worker finds of a text's cells: { splits, better }, or null when
+// the file or the worker fails (there is nothing to offer then).
+async function check(run, file) {
   let bytes;
   try {
     bytes = await file.arrayBuffer();
   } catch (e) {
-    return; // gone since its run: there is nothing to offer
+    return null; // gone since it was chosen: its run says so
   }
-  if (run.ended) return;
-  const checking = run.worker(convertWorker(), (m) => finish(m.kind === DONE && m.splits === true));
-  function finish(splits) {
-    run.release(checking);
-    if (run.ended || !splits) return;
-    state.offered = file;
-    view.asTableLine.hidden = false;
-  }
-  checking.onerror = (event) => {
-    event.preventDefault();
-    finish(false);
-  };
-  checking.postMessage({ kind: CHECK, bytes }, [bytes]);
+  if (run.ended) return null;
+  return new Promise((resolve) => {
+    run.controller.signal.addEventListener('abort', () => resolve(null), { once: true });
+    const checking = run.worker(convertWorker(), (m) => finish(m.kind === DONE ? m : null));
+    function finish(got) {
+      run.release(checking);
+      resolve(run.ended ? null : got);
+    }
+    checking.onerror = (event) => {
+      event.preventDefault();
+      finish(null);
+    };
+    checking.postMessage({ kind: CHECK, bytes }, [bytes]);
+  });
 }
+
+// Why a text was read as a table first, in a sentence.
+const TABLE_FIRST = {
+  quoted: 'Az oldal táblázatként olvasta be a fájlt, mert idézőjelek közé zárt cellák vannak benne: szövegként ' +
+    'olvasva az idézőjelek a nevekbe kerülnének.',
+  empty: 'Az oldal táblázatként olvasta be a fájlt, mert üres cellák vannak benne: szövegként olvasva egy üres ' +
+    'cella helyére a következő szám kerülne.',
+};

@@ -18,7 +18,8 @@
 //                                the one it opens on); with inflater, its
 //                                parts are inflated by a second worker
 //   DELIMITED  { bytes }         a delimited text (.csv, .tsv)
-//   CHECK      { bytes }         only whether a text's lines split into cells
+//   CHECK      { bytes }         only whether a text's lines split into cells,
+//                                and why they read better so
 //   INFLATE    { message }       to the inflater: a message of the reading
 //                                worker's link, which the page passes on
 //   INFLATED   { message }       to the reading worker: the inflater's answer
@@ -28,7 +29,8 @@
 //   FAILED     { reason }        why the table could not be read, in Hungarian
 //   DONE       a workbook's { sheets, active, chosen, result, text, lineRows },
 //              a text's { delimiter, result, text, lineRows } or
-//              { delimiter: null, unclosedAt }, a check's { splits }
+//              { delimiter: null, unclosedAt }, a check's { splits, better }
+//              (better: 'quoted', 'empty' or null)
 export const RUN = 'run';
 export const WORKBOOK = 'workbook';
 export const DELIMITED = 'delimited';
