@@ -571,6 +571,7 @@ for (const browserName of engines) {
       });
       const skipped = (rows) => `${rows} sor kimaradt (cím, fejléc vagy üres sor)`;
       const merged = 'a C2:C5, E2:E5, G2:G5, I2:I5, K2:K5 egyesített cellák értéke minden sorukban számít';
+      const names = 'a név a B oszlopból, az A oszlop kimaradt';
       const converted = [
         ['exam.xlsx', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         ['exam.ods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
@@ -588,6 +589,8 @@ for (const browserName of engines) {
         ['sumrow.ods', 'exam-input.txt', `„sumrow” munkalap: 4 sor, ${skipped('az 1.')}, a 6–7. sor összesítő sor, kimaradt`],
         ['merged.xlsx', 'exam-input.txt', `„merged” munkalap: 4 sor, ${skipped('az 1.')}, ${merged}`],
         ['merged.ods', 'exam-input.txt', `„merged” munkalap: 4 sor, ${skipped('az 1.')}, ${merged}`],
+        ['emailcolumn.xlsx', 'exam-input.txt', `„emailcolumn” munkalap: 4 sor, ${skipped('az 1.')}, ${names}`],
+        ['emailcolumn.ods', 'exam-input.txt', `„emailcolumn” munkalap: 4 sor, ${skipped('az 1.')}, ${names}`],
         // An .ods's XML without the zip, as Calc saves it.
         ['exam.fods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         // Written by openpyxl: the sheet that the workbook opens on, the second.
@@ -611,6 +614,23 @@ for (const browserName of engines) {
         fs.writeFileSync(offered, text);
         assert.deepEqual(native(offered).stdout, got.report, `${sheet}: the console program's report`);
       }
+      // Two columns of text before the chip number: the control offers each
+      // and both, the name's shown, and the run follows the choice.
+      await evaluateFile(session, at('emailcolumn.xlsx'));
+      const nameControl = await session.evaluate(() => ({ shown: !document.getElementById('name-line').hidden,
+        options: [...document.getElementById('name-column').options].map((o) => [o.value, o.textContent]),
+        value: document.getElementById('name-column').value }));
+      assert.deepEqual(nameControl, { shown: true, value: '1',
+        options: [['0', 'A oszlop: E-mail'], ['1', 'B oszlop: Név'], ['0,1', 'A, B oszlop együtt']] });
+      const joined = await evaluateWith(session, () => session.evaluate(() => {
+        const select = document.getElementById('name-column');
+        select.value = '0,1';
+        select.dispatchEvent(new Event('change'));
+      }));
+      assert.match(joined.shown, /kovacs\.anna@suli\.hu Kovács Anna/);
+      assert.equal(await session.evaluate(() => document.getElementById('name-column').value), '0,1');
+      assert.equal(await session.evaluate(() => document.getElementById('table-summary').textContent),
+        `„emailcolumn” munkalap: 4 sor, ${skipped('az 1.')}`);
       // Two sheets hold cells: the control offers both, and the run follows the choice.
       assert.equal(await session.evaluate(() => document.getElementById('sheet-line').hidden), true,
         'a text file has no sheets to offer');

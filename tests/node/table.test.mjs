@@ -83,6 +83,17 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       error: 'D1', why: /„1\.5” áll, ami nem egész szám/ },
     { name: 'separators of two kinds are no groups', rows: rows(['A', '1', '2', '1 000.000', ...tasks.slice(2)]),
       error: 'D1', why: /nem egész szám/ },
+    { name: 'an e-mail column before the name is left out', rows: rows(['E-mail', 'Név', 'Chip'],
+      ['szucs.ursula@suli.hu', 'Szűcs Ürsula', '101', ...tasks]), text: `Szűcs Ürsula 101 ${tasks.join(' ')}\n`,
+      skipped: [1], chosen: [1] },
+    { name: 'a column of ordinals as text is left out', rows: rows(['1.', 'Őri Ágnes', '101', ...tasks]),
+      text: `Őri Ágnes 101 ${tasks.join(' ')}\n`, chosen: [1] },
+    { name: 'the header\'s title names the name\'s column', rows: rows(['Azonosító', 'Tanuló', 'Chip'],
+      ['x7', 'Kiss Anna', '101', ...tasks]), text: `Kiss Anna 101 ${tasks.join(' ')}\n`, skipped: [1], chosen: [1] },
+    { name: 'titles of a name\'s parts make one name of both', rows: rows(['Név', 'Utónév', 'Chip'],
+      ['Kiss', 'Anna', '101', ...tasks]), text: `Kiss Anna 101 ${tasks.join(' ')}\n`, skipped: [1], chosen: [0, 1] },
+    { name: 'the column that the teacher chose is the name', rows: rows(['Kovács', 'Anna', '101', ...tasks]), names: [1],
+      text: `Anna 101 ${tasks.join(' ')}\n`, chosen: [1] },
     { name: 'names that are first names, not summary words', rows: rows(['Max Ödön', '1', ...tasks], ['Min Ji', '2', ...tasks]),
       text: `Max Ödön 1 ${tasks.join(' ')}\nMin Ji 2 ${tasks.join(' ')}\n` },
     { name: 'a missing number in a narrow table', rows: rows(['A', '1', ...tasks.slice(1)]),
@@ -101,7 +112,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       error: 'B1', why: /^az A1 cella számát \(1\) a program chipszámnak vette, .*sorszám, törölje/ },
   ];
   for (const c of cases) {
-    const got = toExam(c.rows);
+    const got = toExam(c.rows, c.names ?? null);
     if (c.error) {
       assert.equal(got.error?.ref, c.error, c.name);
       assert.match(got.error.why, c.why, c.name);
@@ -114,6 +125,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.equal(got.formulas, c.formulas || 0, c.name);
       assert.deepEqual(got.summaries, c.summaries || [], c.name);
       assert.deepEqual(got.grouped, c.grouped || [], c.name);
+      if (c.chosen) assert.deepEqual(got.nameColumns?.chosen, c.chosen, c.name);
       assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
@@ -127,6 +139,8 @@ test('what the conversion did, in a line', () => {
   const totals = toExam(rows(['A', '1', ...tasks], ['Összesen', ...tasks], ['Átlag', ...tasks], ['Maximum', ...tasks],
     ['Összesen', ...tasks]));
   assert.equal(conversion.describe(totals), 'Táblázat: 1 sor, a 2–5. sor összesítő sor, kimaradt');
+  const email = toExam(rows(['szucs.ursula@suli.hu', 'Szűcs Ürsula', '101', ...tasks]));
+  assert.equal(conversion.describe(email), 'Táblázat: 1 sor, a név a B oszlopból, az A oszlop kimaradt');
   const grouped = toExam(rows(['A', '10 101', ...tasks]));
   assert.equal(conversion.describe(grouped), 'Táblázat: 1 sor, 1 ezresenként tagolt szám egészként olvasva (B1)');
 });

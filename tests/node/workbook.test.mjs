@@ -38,7 +38,7 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
   const exam = readFixture('exam-input.txt');
   const cases = [
     { name: 'exam', text: exam }, { name: 'header', text: exam, skipped: [1] },
-    { name: 'titled', text: exam, skipped: [1, 2, 3] }, { name: 'twocolumns', text: exam },
+    { name: 'titled', text: exam, skipped: [1, 2, 3] }, { name: 'twocolumns', text: exam, chosen: [0, 1] },
     { name: 'emptycell', text: readFixture('emptycell-input.txt'), zeros: ['E2'] },
     { name: 'lastempty', text: readFixture('lastempty-input.txt'), zeros: ['L2'] },
     { name: 'decimal', error: 'D3' }, { name: 'date', error: 'D3' }, { name: 'boolean', error: 'C2' },
@@ -46,6 +46,7 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
     { name: 'sumrow', text: exam, skipped: [1], summaries: [6, 7] },
     { name: 'emptyformula', text: exam.replace('Nagy Béla 102 2 5', 'Nagy Béla 102 2 0'), zeros: ['D2'] },
     { name: 'merged', text: exam, skipped: [1], merged: ['C2:C5', 'E2:E5', 'G2:G5', 'I2:I5', 'K2:K5'] },
+    { name: 'emailcolumn', text: exam, skipped: [1], chosen: [1] },
     { name: 'mergedname', error: 'A3:C3' },
     { name: 'hiddencolumn', error: 'M1', why: /fölösleges: .*; a munkalap I oszlopa rejtett, de az oldal azt is beolvassa/ },
   ];
@@ -62,6 +63,7 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
         assert.deepEqual(result.summaries, c.summaries || [], what);
         assert.deepEqual(result.zeros, c.zeros || [], what);
         assert.deepEqual(result.merged, c.merged || [], what);
+        assert.deepEqual(result.nameColumns?.chosen, c.chosen, what);
       } else {
         assert.equal(result.error?.ref, c.error, what);
         if (c.why) assert.match(result.error.why, c.why, what);

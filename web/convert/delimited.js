@@ -140,12 +140,13 @@ export function readsBetterAsTable(text, delimiter = delimiterOf(text)) {
 }
 
 // The exam of a delimited text, its rows read as a table's rows one at a
-// time (onRow is told of each): { delimiter, result }; when its lines split
+// time (onRow is told of each), its name from nameColumns when given:
+// { delimiter, result }; when its lines split
 // on no delimiter, { delimiter: null, unclosedAt }, the line where a quote
 // opens that is never closed, or 0.
-export function delimitedExam(text, onRow = null) {
+export function delimitedExam(text, onRow = null, nameColumns = null) {
   for (const delimiter of delimitersOf(text)) {
-    const builder = new ExamBuilder();
+    const builder = new ExamBuilder(nameColumns);
     let building = true;
     const even = splitsEvenly(text, delimiter, (row) => {
       if (onRow) onRow(row);

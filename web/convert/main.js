@@ -56,7 +56,7 @@ onmessage = async (event) => {
       return;
     }
     if (job.kind === DELIMITED) {
-      const got = delimitedExam(decode.text(new Uint8Array(job.bytes)), onRow);
+      const got = delimitedExam(decode.text(new Uint8Array(job.bytes)), onRow, job.nameColumns || null);
       if (got.delimiter === null) {
         postMessage({ kind: DONE, delimiter: null, unclosedAt: got.unclosedAt });
         return;
@@ -67,13 +67,14 @@ onmessage = async (event) => {
     if (job.kind !== WORKBOOK) return;
     if (job.inflater) link = inflaterLink((m, moved) => postMessage({ kind: INFLATE, message: m }, moved));
     const book = await open(new Uint8Array(job.bytes), progress, link);
-    let builder = new ExamBuilder();
+    const nameColumns = job.nameColumns || null;
+    let builder = new ExamBuilder(nameColumns);
     // A sheet whose merged ranges are found after its rows is read again,
     // through them, from the start.
     const found = await book.read(job.sheet, (row) => {
       onRow();
       return builder.add(row);
-    }, () => { builder = new ExamBuilder(); });
+    }, () => { builder = new ExamBuilder(nameColumns); });
     send({ kind: DONE, ...found }, builder.finish());
   } catch (e) {
     postMessage({ kind: FAILED, reason: reason(e) });

@@ -170,7 +170,7 @@ function mergeError(c) {
 // Why the cells of one row are not a record, or the record's line. Empty
 // cells among the numbers count as 0 up to the table's width (the columns
 // that its rows use), so an empty last cell does too.
-function record(row, width) {
+function record(row, width, names = null) {
   const given = row.cells;
   // Past the row's own cells, up to the width, each cell is empty.
   const count = Math.max(given.length, width);
@@ -193,6 +193,9 @@ function record(row, width) {
       if (underText(c) && at >= count - NUMBERS) return { error: mergeError(c) };
       continue;
     }
+    // A column of text that is not the name's (an e-mail address, an
+    // ordinal) is left out.
+    if (names !== null && !names.has(at)) continue;
     const digits = splitName(c.text, words);
     if (digits !== null) {
       return { error: { ref: c.ref, why: `a névben álló „${digits}” csupa számjegy, ezt a program ` +
@@ -321,6 +324,42 @@ function notAnEntrant(row, leading) {
   return null;
 }
 
+// The titles of a name's column in a header row.
+const NAME_TITLE = /^(név|nev|neve|tanuló|tanulo|vizsgázó|vizsgazo|hallgató|hallgato|diák|diak|name|student)(?!\p{L})/iu;
+const NAME_PART = /n[ée]v|name/i;
+// What a cell of text holds that no name does: an at sign (an e-mail
+// address) or a digit (an ordinal, 1., a class, 9.A).
+const NO_NAME = /[@0-9]/;
+
+// The columns of text before the chip number in the first record, when
+// there are more than one, and those that are the name: the one whose
+// header title says so, else those that look like a name, else all of
+// them, whose words make the name together (a family name and a given
+// name in two columns, which titles of a name's parts may head). { candidates: [{ column, label }], chosen } or
+// null; chosen, when given, is the teacher's choice.
+function nameColumnsOf(first, header, chosen) {
+  const columns = [];
+  for (const c of first.cells) {
+    if (c.whole) break;
+    if (!c.blank && c.kind === 'text') columns.push(c.column);
+  }
+  if (columns.length < 2) return null;
+  const titleOf = (column) => {
+    const c = header === null ? undefined : header.cells[column];
+    return c === undefined || c.blank || c.kind !== 'text' ? null : c.trimmed;
+  };
+  const candidates = columns.map((column) => ({ column, label: titleOf(column), sample: first.cells[column].trimmed }));
+  if (chosen === null || !chosen.every((column) => columns.includes(column)) || chosen.length === 0) {
+    // A title of a name's part over another column (Utónév, Keresztnév)
+    // makes the name of both.
+    chosen = columns.filter((column) => NAME_TITLE.test(titleOf(column) || ''));
+    const parts = columns.filter((column) => NAME_PART.test(titleOf(column) || ''));
+    if (chosen.length !== 1 || parts.length !== 1) chosen = columns.filter((column) => !NO_NAME.test(first.cells[column].trimmed));
+    if (chosen.length === 0) chosen = columns;
+  }
+  return { candidates, chosen };
+}
+
 // Why a row is not a record, with what the sheet hides of it: a hidden
 // row, or hidden columns among its cells, which are read as every other
 // cell and may be the cause.
@@ -365,7 +404,13 @@ const DEFERRED_LIMIT = 100000;
 // of the whole table, which is known only at the end: a row that is short
 // of numbers waits for it.
 export class ExamBuilder {
-  constructor() {
+  // nameColumns: the columns of text that hold the name, as the teacher
+  // chose them; null: found from the first record.
+  constructor(nameColumns = null) {
+    this.wantedNames = nameColumns;
+    this.nameColumns = null; // { candidates, chosen } once the first record is read, or null
+    this.names = null; // the chosen ones as a set, when some are left out
+    this.header = null; // the last row above the first record that held something
     this.lines = [];
     this.lineRows = [];
     this.deferred = [];
@@ -395,14 +440,20 @@ export class ExamBuilder {
     const not = used === 0 ? null : notAnEntrant(row, leading);
     if (leading && (not !== null || !row.cells.some((c) => c.whole))) {
       this.skippedAny = this.skippedAny || used > 0;
+      if (used > 0) this.header = row;
       return true;
+    }
+    if (leading) {
+      this.nameColumns = nameColumnsOf(row, this.header, this.wantedNames);
+      const chosen = this.nameColumns === null ? null : this.nameColumns.chosen;
+      if (chosen !== null && chosen.length < this.nameColumns.candidates.length) this.names = new Set(chosen);
     }
     if (not !== null) {
       if (this.summaries.length < ZEROS_LISTED) this.summaries.push(row.number);
       this.summaryCount++;
       return true;
     }
-    const got = record(row, this.width);
+    const got = record(row, this.width, this.names);
     if (got.error && got.error.tooFew && this.deferred.length < DEFERRED_LIMIT) {
       this.deferred.push({ row, at: this.lines.length });
       this.lines.push(null);
@@ -453,7 +504,7 @@ export class ExamBuilder {
   // waited come first: they stand before any row that stopped the reading.
   finish() {
     for (const { row, at } of this.deferred) {
-      if (!this.take(record(row, this.width), at, row)) return { error: this.error };
+      if (!this.take(record(row, this.width, this.names), at, row)) return { error: this.error };
       if (row.hidden) {
         if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
         this.hiddenCount++;
@@ -475,6 +526,7 @@ export class ExamBuilder {
       groupedCount: this.groupedCount,
       merged: [...this.merged],
       mergedMore: this.mergedMore,
+      nameColumns: this.nameColumns,
       zeroCount: this.zeroCount,
       hidden: this.hidden,
       hiddenCount: this.hiddenCount,
@@ -486,8 +538,8 @@ export class ExamBuilder {
 }
 
 // The exam text of all the rows at once.
-export function toExam(rows) {
-  const builder = new ExamBuilder();
+export function toExam(rows, nameColumns = null) {
+  const builder = new ExamBuilder(nameColumns);
   for (const row of rows) {
     if (!builder.add(row)) break;
   }

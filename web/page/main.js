@@ -81,6 +81,9 @@ function listen() {
     tables.forgetBook();
     evaluateText(runs.begin(), file);
   });
+  $('name-column').addEventListener('change', (event) => {
+    tables.readWithNames(runs.begin(), event.target.value.split(',').map(Number));
+  });
   view.sheet.addEventListener('change', () => {
     if (tables.bookFile()) tables.readWorkbook(runs.begin(), tables.bookFile(), Number(view.sheet.value));
   });

@@ -4,7 +4,7 @@
 // after a run whose text may have been a table, the offer to read it as
 // one.
 import { describe, errorText } from '../shared/conversion.js';
-import { Article, article } from '../shared/hungarian.js';
+import { Article, article, columnName } from '../shared/hungarian.js';
 import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
 import { reason } from '../shared/broken.js';
 import { evaluate, failRun, unreadableText } from './evaluation.js';
@@ -21,6 +21,7 @@ const state = {
   book: null,    // the workbook whose sheets the sheet control offers: its file and sheets
   offered: null, // the file whose rows the table button reads
   plain: null,   // the file read as a table first, which the text button runs as it is
+  source: null,  // how the table shown was read: { file, why, sheet, delimited }
 };
 
 // The exam made from the table shown, if one is.
@@ -37,6 +38,8 @@ const convertWorker = () => scriptUrl('convert-worker');
 export function forgetBook() {
   view.table.hidden = true;
   view.sheetLine.hidden = true;
+  $('name-line').hidden = true;
+  state.source = null;
   $('as-text-line').hidden = true;
   state.book = null;
   state.plain = null;
@@ -47,7 +50,9 @@ export function forgetBook() {
 // why: why it was read as a table before any run ('quoted', 'empty'),
 // which is said, with the offer of reading it as text; null when it was
 // asked for or named so.
-export async function readDelimited(run, file, why = null) {
+export async function readDelimited(run, file, why = null, nameColumns = null) {
+  state.source = { file, why, sheet: null, delimited: true };
+  if (nameColumns === null) $('name-line').hidden = true;
   view.result.hidden = true;
   const named = namedFile(file);
   if (file.size > TABLE_LIMIT) {
@@ -57,7 +62,7 @@ export async function readDelimited(run, file, why = null) {
       'bármekkora méretben olvassa.');
     return;
   }
-  await convertInWorker(run, file, { kind: DELIMITED }, 'fájl', (m) => {
+  await convertInWorker(run, file, { kind: DELIMITED, nameColumns }, 'fájl', (m) => {
     if (m.delimiter) {
       showConversion(run, file, received(m), null, why);
       return;
@@ -71,8 +76,19 @@ export async function readDelimited(run, file, why = null) {
 
 // A workbook, converted in the worker: the sheet wanted (null: the one
 // the workbook opens on).
-export function readWorkbook(run, file, wanted = null) {
-  return convertInWorker(run, file, { kind: WORKBOOK, sheet: wanted }, 'munkafüzet', (m) => converted(run, file, m));
+export function readWorkbook(run, file, wanted = null, nameColumns = null) {
+  state.source = { file, why: null, sheet: wanted, delimited: false };
+  if (nameColumns === null) $('name-line').hidden = true;
+  return convertInWorker(run, file, { kind: WORKBOOK, sheet: wanted, nameColumns }, 'munkafüzet',
+    (m) => converted(run, file, m));
+}
+
+// The table shown read again, its name from the columns chosen.
+export function readWithNames(run, nameColumns) {
+  const source = state.source;
+  if (source === null) return;
+  if (source.delimited) readDelimited(run, source.file, source.why, nameColumns);
+  else readWorkbook(run, source.file, source.sheet, nameColumns);
 }
 
 // A table converted in a worker of its own, with the progress bar and the
@@ -171,6 +187,32 @@ function offerSheetChoice(sheets, chosen, active) {
   view.sheetLine.hidden = choices.length < 2;
 }
 
+// The name's control: the columns of text before the chip number, each
+// by its letter and its header's title (else its first entrant's text),
+// and all of them together, the chosen one shown; hidden when the name
+// stands in one column.
+function offerNameChoice(found) {
+  const line = $('name-line');
+  line.hidden = found === null;
+  if (found === null) return;
+  const select = $('name-column');
+  const option = (columns, text) => {
+    const o = document.createElement('option');
+    o.value = columns.join(',');
+    o.textContent = text;
+    return o;
+  };
+  const letters = (columns) => columns.map(columnName).join(', ');
+  const options = found.candidates.map((c) =>
+    option([c.column], `${columnName(c.column)} oszlop: ${shownName(c.label === null ? c.sample : c.label)}`));
+  const all = found.candidates.map((c) => c.column);
+  options.push(option(all, `${letters(all)} oszlop együtt`));
+  const chosen = found.chosen.join(',');
+  if (!options.some((o) => o.value === chosen)) options.push(option(found.chosen, `${letters(found.chosen)} oszlop együtt`));
+  select.replaceChildren(...options);
+  select.value = chosen;
+}
+
 // A table's text, shown and offered for download, then run; a row that is
 // no record stops it with its cell, and a table with no record is said to
 // hold none, without a run.
@@ -193,6 +235,7 @@ function showConversion(run, file, got, sheet, why = null) {
   madeFromTable.set(state.exam, { file, sheet, lineRows: got.lineRows });
   state.examUrl = URL.createObjectURL(state.exam);
   $('table-download').href = state.examUrl;
+  offerNameChoice(got.nameColumns);
   state.plain = why === null ? null : file;
   $('as-text-line').hidden = why === null;
   $('as-text-why').textContent = why === null ? '' : TABLE_FIRST[why];

@@ -1,6 +1,6 @@
 // What converting a table did, and why it stopped, as the page tells it:
 // from the converting worker's result (convert/table.js).
-import { article } from './hungarian.js';
+import { article, columnName } from './hungarian.js';
 
 // Row numbers as ranges: 1–3, 7.
 function ranges(numbers) {
@@ -24,6 +24,13 @@ export function describe(result, sheet = null) {
   if (result.summaryCount) {
     const rowsText = ranges(result.summaries) + (result.summaryCount > result.summaries.length ? ', …' : '');
     parts.push(`${article(rowsText)} ${rowsText} sor összesítő sor, kimaradt`);
+  }
+  const names = result.nameColumns;
+  if (names && names.chosen.length < names.candidates.length) {
+    const letters = (columns) => columns.map(columnName).join(', ');
+    const from = letters(names.chosen);
+    const left = letters(names.candidates.map((c) => c.column).filter((column) => !names.chosen.includes(column)));
+    parts.push(`a név ${article(from)} ${from} oszlopból, ${article(left)} ${left} oszlop kimaradt`);
   }
   if (result.zeroCount) {
     const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');

@@ -14,10 +14,12 @@
 //                                and handed over
 //
 // To the converting worker (convert/), the file's bytes moved with it:
-//   WORKBOOK   { bytes, sheet, inflater }  a workbook, the sheet wanted (null:
-//                                the one it opens on); with inflater, its
-//                                parts are inflated by a second worker
-//   DELIMITED  { bytes }         a delimited text (.csv, .tsv)
+//   WORKBOOK   { bytes, sheet, inflater, nameColumns }  a workbook, the sheet
+//                                wanted (null: the one it opens on); with
+//                                inflater, its parts are inflated by a
+//                                second worker; nameColumns: the columns
+//                                that hold the name (null: found)
+//   DELIMITED  { bytes, nameColumns }  a delimited text (.csv, .tsv)
 //   CHECK      { bytes }         only whether a text's lines split into cells,
 //                                and why they read better so
 //   INFLATE    { message }       to the inflater: a message of the reading
