@@ -9,6 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { root } from '../cases.mjs';
 import './deflate-raw.mjs';
@@ -80,6 +81,11 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
     /sem \.xlsx, sem \.ods, sem \.fods munkafüzet/);
 });
 
+// Calc, which follows the advice to save a workbook again, where it is
+// installed (Debian's libreoffice-calc-nogui).
+const soffice = (process.env.PATH || '').split(path.delimiter).map((dir) => path.join(dir, 'soffice'))
+  .find((file) => fs.existsSync(file));
+
 test('what a workbook holds besides its cells is no part of them, and damage is named', async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_workbooks_'));
   try {
@@ -128,6 +134,24 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       ['undeclared-1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) nem UTF-8 kódolású szöveget tartalmaz/],
     ]) {
       await assert.rejects(convertIn(name), why, name);
+    }
+    // A refusal that tells the teacher to save the workbook again in a
+    // spreadsheet is followed, with Calc: the workbook then gives its exam.
+    if (soffice) {
+      fs.copyFileSync(path.join(fixtures, 'novalue.xlsx'), path.join(dir, 'novalue.xlsx'));
+      const again = path.join(dir, 'again');
+      for (const name of ['novalue.xlsx', 'cp1250.xlsx', 'utf16.xlsx', 'rows-order.xlsx', 'rows-twice.xlsx',
+        'bad-string.xlsx', 'blank-number.xlsx']) {
+        assert.match((await convertIn(name).catch((e) => ({ error: { why: e.message } }))).error.why,
+          /táblázatkezelőben.*mentse el újra|mentse el újra a táblázatkezelőben/, name);
+        const saved = spawnSync(soffice, [`-env:UserInstallation=${pathToFileURL(path.join(dir, 'profile')).href}`,
+          '--headless', '--infilter=Calc MS Excel 2007 XML', '--convert-to', 'xlsx', '--outdir', again,
+          path.join(dir, name)], { encoding: 'utf8', timeout: 120_000 });
+        assert.equal(saved.status, 0, `${name}: ${saved.stderr}`);
+        const result = await convertIn(path.join('again', name));
+        assert.equal(result.error, undefined, `${name} saved again`);
+        assert.equal(result.count, 4, `${name} saved again`);
+      }
     }
     // Work bounded by the file: a part that 2,000 sheets name is read once,
     // and a shared string of millions of spaces is trimmed once, not at

@@ -57,7 +57,8 @@ export function memberBytes(raw, name, progress, { stored, link, crc: expectedCr
       if (got.done) {
         if ((elsewhere ? reader.crc : crc) !== expectedCrc || (expectedSize !== null && size !== expectedSize)) {
           throw broken(`a munkafüzet egy része (${name}) sérült: nem az, amit a zip-fájl tartalomjegyzéke ` +
-            'leír (más az ellenőrzőösszege vagy a mérete); mentse el újra a táblázatkezelőben');
+            'leír (más az ellenőrzőösszege vagy a mérete), így a táblázatkezelő sem olvassa helyesen; másolja ' +
+            'vagy töltse le újra a fájlt, vagy mentse el újra abból a programból, amely készítette');
         }
         return got;
       }

@@ -116,7 +116,8 @@ export async function readXml(members, name, handler, progress) {
     if (e instanceof BrokenWorkbook) throw e;
     if (e instanceof NotUtf8) {
       throw broken(`a munkafüzet egy része (${name}) nem UTF-8 kódolású szöveget tartalmaz, bár annak mondja magát ` +
-        '(talán más kódolásban írta egy program); mentse el újra a táblázatkezelőben, amely UTF-8-ban menti');
+        '(más kódolásban írta egy program), így a táblázatkezelő sem olvassa helyesen; mentse el újra abból a ' +
+        'programból, amely készítette');
     }
     throw broken(`a munkafüzet sérült vagy csonka: egy tömörített része (${name}) nem bontható ki; ` +
       'mentse el újra a táblázatkezelőben');
