@@ -7,7 +7,8 @@ import { test } from 'node:test';
 import * as conversion from '../../web/shared/conversion.js';
 import { article } from '../../web/shared/hungarian.js';
 import { delimitedExam, delimitedRows, unclosedQuote } from '../../web/convert/delimited.js';
-import { SUMS, cell, toExam } from '../../web/convert/table.js';
+import { SUMS } from '../../web/convert/layout.js';
+import { cell, toExam } from '../../web/convert/table.js';
 
 
 // Rows of cells, numbered from 1, with their references: a string is a

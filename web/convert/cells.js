@@ -3,7 +3,8 @@
 // sheet's limits.
 import { broken } from '../shared/broken.js';
 import { article, columnName, hungarianNumber, shortened } from '../shared/hungarian.js';
-import { SUMS, cell } from './table.js';
+import { SUMS } from './layout.js';
+import { cell } from './table.js';
 
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
 // that describes more is refused rather than read on for ever.
