@@ -571,7 +571,7 @@ for (const browserName of engines) {
       });
       const skipped = (rows) => `${rows} sor kimaradt (cím, fejléc vagy üres sor)`;
       const merged = 'a C2:C5, E2:E5, G2:G5, I2:I5, K2:K5 egyesített cellák értéke minden sorukban számít';
-      const names = 'a név a B oszlopból, az A oszlop kimaradt';
+      const names = 'a név a B oszlopból, az A oszlop kimaradt (e-mail-címek)';
       const converted = [
         ['exam.xlsx', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         ['exam.ods', 'exam-input.txt', '„exam” munkalap: 4 sor'],

@@ -141,7 +141,9 @@ test('what the conversion did, in a line', () => {
     ['Összesen', ...tasks]));
   assert.equal(conversion.describe(totals), 'Táblázat: 1 sor, a 2–5. sor összesítő sor, kimaradt');
   const email = toExam(rows(['szucs.ursula@suli.hu', 'Szűcs Ürsula', '101', ...tasks]));
-  assert.equal(conversion.describe(email), 'Táblázat: 1 sor, a név a B oszlopból, az A oszlop kimaradt');
+  assert.equal(conversion.describe(email), 'Táblázat: 1 sor, a név a B oszlopból, az A oszlop kimaradt (e-mail-címek)');
+  const ordinal = toExam(rows(['1.', 'Őri Ágnes', '101', ...tasks]));
+  assert.equal(conversion.describe(ordinal), 'Táblázat: 1 sor, a név a B oszlopból, az A oszlop kimaradt (sorszámok)');
   const grouped = toExam(rows(['A', '10 101', ...tasks]));
   assert.equal(conversion.describe(grouped), 'Táblázat: 1 sor, 1 ezresenként tagolt szám egészként olvasva (B1)');
 });

@@ -27,10 +27,13 @@ export function describe(result, sheet = null) {
   }
   const names = result.nameColumns;
   if (names && names.chosen.length < names.candidates.length) {
-    const letters = (columns) => columns.map(columnName).join(', ');
-    const from = letters(names.chosen);
-    const left = letters(names.candidates.map((c) => c.column).filter((column) => !names.chosen.includes(column)));
-    parts.push(`a név ${article(from)} ${from} oszlopból, ${article(left)} ${left} oszlop kimaradt`);
+    const from = names.chosen.map(columnName).join(', ');
+    const out = names.candidates.filter((c) => !names.chosen.includes(c.column));
+    const left = out.map((c) => columnName(c.column)).join(', ');
+    // One column left out says what its first entrant's cell holds.
+    const sample = out.length === 1 ? out[0].sample : '';
+    const what = /^[0-9]+\.$/.test(sample) ? ' (sorszámok)' : sample.includes('@') ? ' (e-mail-címek)' : '';
+    parts.push(`a név ${article(from)} ${from} oszlopból, ${article(left)} ${left} oszlop kimaradt${what}`);
   }
   if (result.zeroCount) {
     const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
