@@ -762,6 +762,7 @@ for (const browserName of engines) {
         ['cp1250.xlsx', /„windows-1250” kódolású, nem UTF-8/],
         ['utf16.xlsx', /„UTF-16” kódolású, nem UTF-8/],
         ['undeclared-1250.xlsx', /nem UTF-8 kódolású szöveget tartalmaz/],
+        ['cut-directory.xlsx', /csonka: a zip-fájl tartalomjegyzéke nem sorolja fel minden részét/],
       ];
       for (const [name, why] of cases) {
         const started = Date.now();

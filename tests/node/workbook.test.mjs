@@ -132,6 +132,9 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       ['cp1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „windows-1250” kódolású, nem UTF-8/],
       ['utf16.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „UTF-16” kódolású, nem UTF-8/],
       ['undeclared-1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) nem UTF-8 kódolású szöveget tartalmaz/],
+      // A directory cut short was once told as a sheet not in the file.
+      ['cut-directory.xlsx', /^Error: a munkafüzet csonka: a zip-fájl tartalomjegyzéke nem sorolja fel minden részét/],
+      ['cut-count.xlsx', /^Error: a munkafüzet csonka: a zip-fájl tartalomjegyzéke nem sorolja fel minden részét/],
     ]) {
       await assert.rejects(convertIn(name), why, name);
     }

@@ -8,6 +8,8 @@ const LOCAL = 0x04034B50;
 const CENTRAL = 0x02014B50;
 const END = 0x06054B50;
 const ZIP64_LOCATOR = 0x07064B50;
+const DESCRIPTOR = 0x08074B50;
+const DESCRIPTOR_SIZE = 16; // with its signature
 const LOCAL_SIZE = 30;
 const CENTRAL_SIZE = 46;
 const END_SIZE = 22;
@@ -38,6 +40,8 @@ export function directory(bytes) {
     throw zip64();
   }
   const members = new Map();
+  const locals = []; // each member's local header and compressed size
+  const start = at; // of the directory
   const utf8 = new TextDecoder('utf-8');
   for (let n = 0; n < count; n++) {
     if (u32(at) !== CENTRAL) throw damaged();
@@ -70,6 +74,22 @@ export function directory(bytes) {
       },
     });
     at += CENTRAL_SIZE + nameLength + extraLength + commentLength;
+    locals.push({ local, packed });
+  }
+  // A directory that lists fewer members than the file holds: its entries
+  // end before the size that its end record gives, or a member's local
+  // header follows another's data unlisted. Read as it stands, the
+  // workbook would lack a part, and a sheet be "not in the file".
+  const cut = () => broken('a munkafüzet csonka: a zip-fájl tartalomjegyzéke nem sorolja fel minden részét; ' +
+    'töltse le vagy másolja át újra a fájlt, vagy mentse el újra abból a programból, amely készítette');
+  if (at !== u32(end + 16) + u32(end + 12)) throw cut();
+  const listed = new Set(locals.map((m) => m.local));
+  for (const { local, packed } of locals) {
+    if (local + LOCAL_SIZE > bytes.length || u32(local) !== LOCAL) continue; // told when the member is read
+    let after = local + LOCAL_SIZE + u16(local + 26) + u16(local + 28) + packed;
+    if (after + 4 <= bytes.length && u32(after) === DESCRIPTOR) after += DESCRIPTOR_SIZE;
+    else if ((u16(local + 6) & 8) !== 0) after += DESCRIPTOR_SIZE - 4;
+    if (after + 4 <= bytes.length && after < start && !listed.has(after) && u32(after) === LOCAL) throw cut();
   }
   return members;
 }
