@@ -1059,6 +1059,32 @@ for (const browserName of engines) {
       }
     });
 
+    test('a fault in any worker ends its run with a message in Hungarian, and the next run starts afresh', async () => {
+      const fixtures = path.join(root, 'tests/browser/fixtures');
+      // Each worker's script, as the page makes its workers of it, throws on
+      // the first message of a kind: the reading of a workbook, its
+      // inflation, the program's run.
+      for (const [kind, file, said] of [['workbook', 'exam.xlsx', /munkafüzet beolvasása váratlan hibával leállt/],
+        ['inflate', 'exam.xlsx', /munkafüzet beolvasása váratlan hibával leállt/],
+        ['run', 'exam-input.txt', /^A kiértékelés váratlan hibával leállt\. Ez az oldal hibája lehet, nem a fájlé/]]) {
+        await session.goto(pathToFileURL(pagePath).href);
+        await session.evaluate((faulty) => {
+          for (const id of ['convert-worker', 'program-worker']) {
+            document.getElementById(id).textContent += `;{ const inner = onmessage; onmessage = (e) => {
+              if (e.data.kind === '${faulty}') throw new TypeError('injected fault'); return inner(e); }; }`;
+          }
+        }, kind);
+        const got = await evaluateFile(session, path.join(fixtures, file));
+        assert.match(got.error, said, kind);
+        assert.doesNotMatch(got.error, /injected|TypeError|undefined|null|NaN/, `${kind}: the engine's words are not shown`);
+        assert.equal(got.running, false, `${kind}: the run ended`);
+        assert.equal(got.resultShown, false, `${kind}: no report`);
+      }
+      await session.goto(pathToFileURL(pagePath).href);
+      const next = await evaluateFile(session, path.join(root, 'examples/input.txt'));
+      assert.equal(next.summary, EXAMPLE_SUMMARY);
+    });
+
     test('the page asked for nothing but itself, and complained of nothing', async () => {
       assert.deepEqual(await session.complaints(), []);
       if (browserName === 'webkit') return; // its driver passes no requests back

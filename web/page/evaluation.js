@@ -32,7 +32,10 @@ function failureText(file, failure) {
     return 'A kiértékelés leállt, mert elfogyott a böngésző memóriája (a fájl mérete: ' +
       formatSize(file.size) + '). Próbálja meg másik böngészőben, vagy futtassa a parancssori programot.';
   }
-  return 'A kiértékelés váratlan hibával leállt (' + (message || name || 'ismeretlen hiba') + ').';
+  // The engine's own words are for the console, not for the teacher.
+  console.error('vizsga: the program\'s worker failed:', name, message);
+  return 'A kiértékelés váratlan hibával leállt. Ez az oldal hibája lehet, nem a fájlé: töltse be újra az ' +
+    'oldalt, és próbálja újra; ha ismét így történik, futtassa a parancssori programot.';
 }
 
 // Why the page could not read the file itself: it does not fit in the

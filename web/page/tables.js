@@ -134,9 +134,16 @@ async function convertInWorker(run, file, job, what, done) {
       }
     }
   });
+  // A fault that the worker's reading did not catch is the page's own, not
+  // the file's: it is told so, and the engine's words go to the console.
   reader.onerror = (event) => {
     event.preventDefault();
-    if (!run.ended) failRun(run, `${named} ${what} nem olvasható: ${reason(null)}.`);
+    console.error('vizsga: a converting worker failed:', event.message);
+    if (!run.ended) {
+      failRun(run, `${named} ${what} beolvasása váratlan hibával leállt. Ez az oldal hibája lehet, nem a ` +
+        'fájlé: töltse be újra az oldalt, és próbálja újra; ha ismét így történik, mentse el a táblázatot ' +
+        'tabulátorral tagolt szövegként, és azt válassza ki.');
+    }
   };
   if (workbook) {
     inflater = run.worker(convertWorker(), (m) => reader.postMessage(m, movedWith(m.message)));
