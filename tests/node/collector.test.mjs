@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { CHUNK, Collector, SHOWN_LINES } from '../../web/program/collector.js';
+import { CHUNK, Collector, LINE_END, LINE_START, SHOWN_LINES } from '../../web/program/collector.js';
 
 const text = (bytes) => Buffer.from(bytes).toString('latin1');
 const all = (collector) => text(Buffer.concat(collector.all().map((b) => new Uint8Array(b))));
@@ -49,4 +49,24 @@ test('bytes beyond one chunk go into chunks of their own', () => {
   const buffers = collector.all();
   assert.deepEqual(buffers.map((b) => b.byteLength), [CHUNK, 3]);
   assert.equal(collector.head.length, 0);
+});
+
+test('a long line keeps its start and its end in the head, and its start as the last line, in any pieces', () => {
+  const name = 'é'.repeat(3000); // 6,000 bytes
+  const report = Buffer.from(`H\n${name} 101\nB 102\nW: ${name}`);
+  for (const pieceSize of [1, 7, 4096, 1 << 22]) {
+    const collector = new Collector(true);
+    for (let at = 0; at < report.length; at += pieceSize) {
+      collector.add(new Uint8Array(report.subarray(at, at + pieceSize)));
+    }
+    const where = `in pieces of ${pieceSize}`;
+    assert.equal(all(collector), report.toString('latin1'), `${where}: every byte`);
+    const kept = (line) => Buffer.concat([line.subarray(0, LINE_START), line.subarray(line.length - LINE_END)]);
+    // The report ends inside the head: its open line is in it too.
+    assert.equal(text(collector.head), `H\n${text(kept(Buffer.from(`${name} 101`)))}\nB 102\n` +
+      text(kept(Buffer.from(`W: ${name}`))), `${where}: the head`);
+    assert.deepEqual(collector.headCuts, [1], `${where}: the cut line`);
+    assert.equal(collector.lastLength, Buffer.byteLength(`W: ${name}`), `${where}: the last line's length`);
+    assert.equal(text(collector.last), text(Buffer.from(`W: ${name}`).subarray(0, LINE_START)), `${where}: its start`);
+  }
 });

@@ -110,6 +110,7 @@ export function evaluate(run, file) {
 function show(run, file, m, started) {
   const shownText = showReport(m);
   offerReport(file, m.report, started);
+  m.report = null; // the download's Blob holds the bytes now: the buffers need not stay too
   const notices = m.notices.map((bytes) => decode.message(bytes));
   showNotices(notices, file, m.facts);
   view.asTableLine.hidden = true;

@@ -2,9 +2,17 @@
 // it, each name isolated from the text around it.
 import * as decode from '../shared/decode.js';
 import { Article, article } from '../shared/hungarian.js';
+import { LINE_START } from '../shared/messages.js';
 import { madeFromTable } from './made.js';
 import { element } from './results-view.js';
 import { formatNumber, shownName, view } from './view.js';
+
+// Whether bytes begin with others.
+function startsWith(bytes, start) {
+  if (start.length > bytes.length) return false;
+  for (let i = 0; i < start.length; i++) if (bytes[i] !== start[i]) return false;
+  return true;
+}
 
 function linesOf(bytes) {
   const lines = [];
@@ -16,16 +24,38 @@ function linesOf(bytes) {
   return lines;
 }
 
+// The start of a name's bytes that the worker kept, without the piece of
+// a character at its end, as text, with "…" for what was left out.
+function cutName(bytes) {
+  let end = bytes.length;
+  for (let back = 0; back < 3 && end > 0 && (bytes[end - 1] & 0xC0) === 0x80; back++) end--;
+  if (end > 0 && bytes[end - 1] >= 0xC0) end--; // a lead byte whose character was cut
+  return shownName(decode.line(bytes.subarray(0, end)) + '…');
+}
+
+// The winner's name as the facts give it: "…" when it was handed over cut.
+const winnerName = (facts) => shownName(decode.line(facts.winner) + (facts.winnerCut ? '…' : ''));
+
 // The report as the program wrote it: the first lines, and the winner line
-// after an ellipsis when there were more. Returns the text shown.
+// after an ellipsis when there were more. Returns the text shown. A line
+// that the worker kept by its start and end (headCuts) shows its name's
+// start and its chip number.
 export function showReport(m) {
   const lines = linesOf(m.head);
   const listed = Math.max(0, m.lineEnds - 1);
   const shown = Math.min(listed, lines.length - 1);
+  const cuts = new Set(m.headCuts || []);
   // Each name isolated: what it holds cannot move the chip number or the
   // line around it. A listing line is the name, a space and the number.
   const pieces = [];
   lines.forEach((bytes, i) => {
+    if (cuts.has(i)) {
+      const end = bytes.subarray(LINE_START);
+      const space = end.lastIndexOf(0x20);
+      pieces.push(element('bdi', {}, cutName(bytes.subarray(0, LINE_START))),
+        decode.line(end.subarray(Math.max(0, space))) + '\n');
+      return;
+    }
     const line = decode.line(bytes);
     const space = line.lastIndexOf(' ');
     if (i === 0 || space < 0) pieces.push(shownName(line) + '\n');
@@ -39,12 +69,16 @@ export function showReport(m) {
   } else {
     view.more.hidden = true;
   }
-  const last = decode.line(m.last);
-  const winner = m.facts ? decode.line(m.facts.winner) : '';
-  if (winner && last.endsWith(winner)) {
-    pieces.push(last.slice(0, last.length - winner.length), element('bdi', {}, shownName(winner)));
+  // The winner line: its words, then the winner's name, which it ends with.
+  const lastLength = m.lastLength === undefined ? m.last.length : m.lastLength;
+  const before = m.facts ? lastLength - m.facts.winnerSize : -1;
+  const winner = m.facts ? m.facts.winner : new Uint8Array(0);
+  const named = winner.length > 0 && before >= 0 && before <= m.last.length &&
+    startsWith(m.last.subarray(before), winner.subarray(0, m.last.length - before));
+  if (named) {
+    pieces.push(decode.line(m.last.subarray(0, before)), element('bdi', {}, winnerName(m.facts)));
   } else {
-    pieces.push(shownName(last));
+    pieces.push(lastLength > m.last.length ? cutName(m.last) : shownName(decode.line(m.last)));
   }
   view.report.replaceChildren(...pieces);
   return view.report.textContent;
@@ -90,7 +124,7 @@ export function showSummary(facts) {
     view.summary.textContent = summaryText(facts);
     return;
   }
-  const winner = shownName(decode.line(facts.winner));
+  const winner = winnerName(facts);
   view.summary.replaceChildren(countsText(facts), winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
 }
 
@@ -98,7 +132,7 @@ export function showSummary(facts) {
 export function summaryText(facts) {
   if (!facts) return '';
   if (facts.entrants === 0) return 'A fájlban nincs vizsgázó.';
-  return countsText(facts) + (shownName(decode.line(facts.winner)) || '(név nélkül)') + '.';
+  return countsText(facts) + (winnerName(facts) || '(név nélkül)') + '.';
 }
 
 const countsText = (facts) => formatNumber(facts.entrants) + ' vizsgázó, ebből ' +

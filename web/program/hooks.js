@@ -17,8 +17,17 @@ mergeInto(LibraryManager.library, {
     wordSize, wordCut, joinedLine, winnerAt) {
     if (!Module.onFacts) return;
     const bytes = (at, size) => HEAPU8.slice(at >>> 0, (at >>> 0) + size);
+    // The winner's name by its first 1024 bytes at the most, cut at a
+    // character's start, as the entrants' names are: the page shows its
+    // start, and holds no copy of a name of a hundred megabytes.
+    let shownSize = Math.min(winnerSize, 1024);
+    for (let back = 0; back < 3 && shownSize > 0 && shownSize < winnerSize &&
+      (HEAPU8[(winner >>> 0) + shownSize] & 0xC0) === 0x80; back++) {
+      shownSize--;
+    }
     Module.onFacts({
-      entrants, passed, winner: bytes(winner, winnerSize), ending: UTF8ToString(ending),
+      entrants, passed, winner: bytes(winner, shownSize), winnerSize, winnerCut: shownSize < winnerSize,
+      ending: UTF8ToString(ending),
       stoppedInRecord: stoppedInRecord !== 0,
       line, word: bytes(word, wordSize), wordCut: wordCut !== 0, joinedLine, winnerAt,
     });

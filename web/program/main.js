@@ -158,8 +158,10 @@ function run(job) {
     results: { rows: state.results.rows, statistics: state.results.statistics() },
     report,
     head: out.head,
+    headCuts: out.headCuts,
     lineEnds: out.lineEnds,
     last: out.last,
+    lastLength: out.lastLength,
     messages: concat(err.all().map((b) => new Uint8Array(b))),
   }, report);
 }

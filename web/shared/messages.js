@@ -9,9 +9,10 @@
 //   NEED_BYTES {}                this engine's worker cannot read the file:
 //                                the page is to send RUN again, with its bytes
 //   FAILED     { name, message } a fault ended the run
-//   DONE       { status, report, head, lineEnds, last, messages, facts,
-//                notices, results }  the run ended: what the program wrote
-//                                and handed over
+//   DONE       { status, report, head, headCuts, lineEnds, last,
+//                lastLength, messages, facts, notices, results }  the run
+//                                ended: what the program wrote and handed
+//                                over (head and last as LINE_START says)
 //
 // To the converting worker (convert/), the file's bytes moved with it:
 //   WORKBOOK   { bytes, sheet, inflater, nameColumns }  a workbook, the sheet
@@ -47,3 +48,11 @@ export const DONE = 'done';
 // The buffers that a message of the inflater's protocol carries: moved
 // with it, not copied.
 export const movedWith = (m) => [m.raw || m.batch].filter(Boolean);
+
+// A line of the report's head longer than LINE_START + LINE_END bytes is
+// handed over by its first LINE_START bytes and its last LINE_END (the
+// chip number after the name), its index in headCuts; the last line by
+// its first LINE_START bytes, with its whole length: a name of a hundred
+// megabytes is shown by its start, and no thread holds a second copy.
+export const LINE_START = 1024;
+export const LINE_END = 64;
