@@ -572,6 +572,7 @@ for (const browserName of engines) {
       const skipped = (rows) => `${rows} sor kimaradt (cím, fejléc vagy üres sor)`;
       const merged = 'a C2:C5, E2:E5, G2:G5, I2:I5, K2:K5 egyesített cellák értéke minden sorukban számít';
       const names = 'a név a B oszlopból, az A oszlop kimaradt (e-mail-címek)';
+      const checked = 'az M oszlop összpontszámait az oldal nem olvassa be, csak ellenőrzi: ';
       const converted = [
         ['exam.xlsx', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         ['exam.ods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
@@ -591,6 +592,10 @@ for (const browserName of engines) {
         ['merged.ods', 'exam-input.txt', `„merged” munkalap: 4 sor, ${skipped('az 1.')}, ${merged}`],
         ['emailcolumn.xlsx', 'exam-input.txt', `„emailcolumn” munkalap: 4 sor, ${skipped('az 1.')}, ${names}`],
         ['emailcolumn.ods', 'exam-input.txt', `„emailcolumn” munkalap: 4 sor, ${skipped('az 1.')}, ${names}`],
+        ['totalcolumn.xlsx', 'exam-input.txt', `„totalcolumn” munkalap: 4 sor, ${skipped('az 1.')}, ${checked}` +
+          'mind egyeznek a számolttal'],
+        ['totaldiffers.ods', 'exam-input.txt', `„totaldiffers” munkalap: 4 sor, ${skipped('az 1.')}, ${checked}` +
+          '2 sorban eltérnek a számolttól (M3: 47, számolva 50; M5: 60, számolva 77)'],
         // An .ods's XML without the zip, as Calc saves it.
         ['exam.fods', 'exam-input.txt', '„exam” munkalap: 4 sor'],
         // Written by openpyxl: the sheet that the workbook opens on, the second.

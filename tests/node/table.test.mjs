@@ -103,6 +103,14 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       error: 'A2', why: /nem áll szám/ },
     { name: 'an extra number (a total column)', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks, '55']),
       error: 'M2', why: /„55” fölösleges/ },
+    { name: 'an extra number that is the row\'s total, with no header that says so', rows: rows(['A', '1', ...tasks, '68']),
+      error: 'M1', why: /„68” fölösleges: .*Ez a sor összpontszáma: .*írja a fejlécébe, hogy „Összesen”/ },
+    { name: 'a column of totals under its header is checked, not read', rows: rows(
+      ['Név', 'Chip', ...tasks.map(() => ''), 'Összpontszám'], ['A', '1', ...tasks, '68'], ['B', '2', ...tasks, '67'],
+      ['C', '3', ...tasks, '']), text: `A 1 ${tasks.join(' ')}\nB 2 ${tasks.join(' ')}\nC 3 ${tasks.join(' ')}\n`,
+      skipped: [1], differ: [{ ref: 'M3', sheet: '67', computed: '68' }] },
+    { name: 'another column after a column of totals', rows: rows(['Név', 'Chip', ...tasks.map(() => ''), 'Összesen'],
+      ['A', '1', ...tasks, '68', '3']), error: 'N2', why: /„3” fölösleges/ },
     { name: 'a negative chip number', rows: rows(['A', '1', ...tasks], ['B', '-2', ...tasks]),
       error: 'B2', why: /chipszám/ },
     { name: 'a name word of digits only', rows: rows(['A', '1', ...tasks], ['B 12', '2', ...tasks]),
@@ -127,6 +135,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.deepEqual(got.summaries, c.summaries || [], c.name);
       assert.deepEqual(got.grouped, c.grouped || [], c.name);
       if (c.chosen) assert.deepEqual(got.nameColumns?.chosen, c.chosen, c.name);
+      assert.deepEqual(got.totalsDiffer, c.differ || [], c.name);
       assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
@@ -144,6 +153,9 @@ test('what the conversion did, in a line', () => {
   assert.equal(conversion.describe(email), 'Táblázat: 1 sor, a név a B oszlopból, az A oszlop kimaradt (e-mail-címek)');
   const ordinal = toExam(rows(['1.', 'Őri Ágnes', '101', ...tasks]));
   assert.equal(conversion.describe(ordinal), 'Táblázat: 1 sor, a név a B oszlopból, az A oszlop kimaradt (sorszámok)');
+  const totalled = toExam(rows(['Név', 'Chip', ...tasks.map(() => ''), 'Összesen'], ['A', '1', ...tasks, '68']));
+  assert.equal(conversion.describe(totalled), 'Táblázat: 1 sor, az 1. sor kimaradt (cím, fejléc vagy üres sor), ' +
+    'az M oszlop összpontszámait az oldal nem olvassa be, csak ellenőrzi: mind egyeznek a számolttal');
   const grouped = toExam(rows(['A', '10 101', ...tasks]));
   assert.equal(conversion.describe(grouped), 'Táblázat: 1 sor, 1 ezresenként tagolt szám egészként olvasva (B1)');
 });
@@ -157,7 +169,8 @@ test('a refusal says what the sheet hides of the row: the row itself', () => {
 
 test('the article fits the word', () => {
   const cases = [['A1', 'az'], ['B2', 'a'], ['F4', 'az'], ['M3', 'az'], ['K10', 'a'], ['1', 'az'], ['2', 'a'],
-    ['5', 'az'], ['10', 'a'], ['1000', 'az'], ['100', 'a'], ['Eredmények', 'az'], ['Munka1', 'a'], ['Őri', 'az']];
+    ['5', 'az'], ['10', 'a'], ['1000', 'az'], ['100', 'a'], ['Eredmények', 'az'], ['Munka1', 'a'], ['Őri', 'az'],
+    ['M', 'az'], ['C', 'a'], ['F2:F5', 'az'], ['C2:C5', 'a'], ['A, B', 'az'], ['B, C', 'a']];
   assert.deepEqual(cases.map(([word]) => [word, article(word)]), cases);
 });
 

@@ -48,6 +48,9 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
     { name: 'emptyformula', text: exam.replace('Nagy Béla 102 2 5', 'Nagy Béla 102 2 0'), zeros: ['D2'] },
     { name: 'merged', text: exam, skipped: [1], merged: ['C2:C5', 'E2:E5', 'G2:G5', 'I2:I5', 'K2:K5'] },
     { name: 'emailcolumn', text: exam, skipped: [1], chosen: [1] },
+    { name: 'totalcolumn', text: exam, skipped: [1] },
+    { name: 'totaldiffers', text: exam, skipped: [1],
+      differ: [{ ref: 'M3', sheet: '47', computed: '50' }, { ref: 'M5', sheet: '60', computed: '77' }] },
     { name: 'mergedname', error: 'A3:C3' },
     { name: 'hiddencolumn', error: 'M1', why: /fölösleges: .*; a munkalap I oszlopa rejtett, de az oldal azt is beolvassa/ },
   ];
@@ -65,6 +68,7 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
         assert.deepEqual(result.zeros, c.zeros || [], what);
         assert.deepEqual(result.merged, c.merged || [], what);
         assert.deepEqual(result.nameColumns?.chosen, c.chosen, what);
+        assert.deepEqual(result.totalsDiffer, c.differ || [], what);
       } else {
         assert.equal(result.error?.ref, c.error, what);
         if (c.why) assert.match(result.error.why, c.why, what);

@@ -93,3 +93,18 @@ export function nameColumnsOf(first, header, chosen) {
   }
   return { candidates, chosen };
 }
+
+// The titles of a column of totals that a teacher keeps beside the tasks.
+const TOTAL_TITLE = /^(összesen|összeg|össz\.?|összpont|összpontszám|pont|pontok|pontszám|total|sum|points)(?!\p{L})/iu;
+
+// The columns whose header's title says that they hold each row's total:
+// the page checks them against the totals it computes, and reads nothing
+// else from them. An empty set when there is no such header.
+export function totalColumnsOf(header) {
+  const found = new Set();
+  if (header === null) return found;
+  for (const c of header.cells) {
+    if (!c.blank && c.kind === 'text' && TOTAL_TITLE.test(c.trimmed)) found.add(c.column);
+  }
+  return found;
+}

@@ -13,7 +13,7 @@
 // rows).
 import { INT_MAX, INT_MIN, NUMBERS, isSpace } from '../shared/exam.js';
 import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
-import { nameColumnsOf, notAnEntrant } from './layout.js';
+import { nameColumnsOf, notAnEntrant, totalColumnsOf } from './layout.js';
 
 const DIGITS = /^[0-9]+$/;
 
@@ -169,7 +169,7 @@ function mergeError(c) {
 // Why the cells of one row are not a record, or the record's line. Empty
 // cells among the numbers count as 0 up to the table's width (the columns
 // that its rows use), so an empty last cell does too.
-function record(row, width, names = null) {
+function record(row, width, names = null, totals = null) {
   const given = row.cells;
   // Past the row's own cells, up to the width, each cell is empty.
   const count = Math.max(given.length, width);
@@ -213,6 +213,7 @@ function record(row, width, names = null) {
   let grouped = null;
   let merged = null;
   const chipCell = given[at];
+  let sheetTotal = null; // the cell of a column of totals, which is checked, not read
   for (; at < count; at++) {
     if (at < given.length && underText(given[at]) && numbers < NUMBERS) {
       return { error: mergeError(given[at]) };
@@ -229,8 +230,14 @@ function record(row, width, names = null) {
     const c = given[at];
     const text = c.trimmed;
     if (numbers === NUMBERS) {
+      if (totals !== null && totals.has(at) && c.whole && sheetTotal === null) {
+        sheetTotal = c;
+        continue;
+      }
+      const isTotal = c.whole && BigInt(c.trimmed) === totalOf(words.slice(nameWords + 1));
       return { error: { ref: c.ref, why: `„${c.shown}” fölösleges: a chipszám és a tíz pontadat után ` +
-        'nem állhat több szám' } };
+        'nem állhat több szám' + (isTotal ? '. Ez a sor összpontszáma: ha ez az oszlop az összpontszámoké, ' +
+        'írja a fejlécébe, hogy „Összesen”, és az oldal ellenőrzi; különben törölje az oszlopot' : '') } };
     }
     if (!c.whole) {
       if (c.kind === 'text' && nameWords === 0 && numbers === 1) {
@@ -271,7 +278,22 @@ function record(row, width, names = null) {
     return { error: { ref, tooFew: true, why: `hiányzik a szám: a sorban a név után ${have}, de a ` +
       'chipszám és az öt feladat szorzója és eredménye együtt 11 szám' } };
   }
-  return { line: words.join(' '), zeros, formulas, grouped, merged };
+  let differs = null;
+  if (sheetTotal !== null) {
+    const computed = totalOf(words.slice(nameWords + 1));
+    if (BigInt(sheetTotal.trimmed) !== computed) {
+      differs = { ref: sheetTotal.ref, sheet: sheetTotal.shown, computed: String(computed) };
+    }
+  }
+  return { line: words.join(' '), zeros, formulas, grouped, merged, totalChecked: sheetTotal !== null, differs };
+}
+
+// A row's total from its ten numbers as the exam's text has them: the sum
+// of each task's multiplier times its result, exact however large.
+function totalOf(numbers) {
+  let total = 0n;
+  for (let i = 0; i + 1 < numbers.length; i += 2) total += BigInt(numbers[i]) * BigInt(numbers[i + 1]);
+  return total;
 }
 
 // Why a row is not a record, with what the sheet hides of it: a hidden
@@ -325,6 +347,10 @@ export class ExamBuilder {
     this.nameColumns = null; // { candidates, chosen } once the first record is read, or null
     this.names = null; // the chosen ones as a set, when some are left out
     this.header = null; // the last row above the first record that held something
+    this.totals = null; // the columns of totals that the header names
+    this.totalsChecked = 0; // rows whose total in such a column was checked
+    this.totalsDiffer = []; // the first of those whose total is not the one computed
+    this.totalsDifferCount = 0;
     this.lines = [];
     this.lineRows = [];
     this.deferred = [];
@@ -358,6 +384,7 @@ export class ExamBuilder {
       return true;
     }
     if (leading) {
+      this.totals = totalColumnsOf(this.header);
       this.nameColumns = nameColumnsOf(row, this.header, this.wantedNames);
       const chosen = this.nameColumns === null ? null : this.nameColumns.chosen;
       if (chosen !== null && chosen.length < this.nameColumns.candidates.length) this.names = new Set(chosen);
@@ -367,7 +394,7 @@ export class ExamBuilder {
       this.summaryCount++;
       return true;
     }
-    const got = record(row, this.width, this.names);
+    const got = record(row, this.width, this.names, this.totals);
     if (got.error && got.error.tooFew && this.deferred.length < DEFERRED_LIMIT) {
       this.deferred.push({ row, at: this.lines.length });
       this.lines.push(null);
@@ -404,6 +431,11 @@ export class ExamBuilder {
       }
       this.groupedCount += got.grouped.length;
     }
+    if (got.totalChecked) this.totalsChecked++;
+    if (got.differs !== null) {
+      if (this.totalsDiffer.length < ZEROS_LISTED) this.totalsDiffer.push(got.differs);
+      this.totalsDifferCount++;
+    }
     if (got.merged !== null) {
       for (const ref of got.merged) {
         if (this.merged.size < ZEROS_LISTED) this.merged.add(ref);
@@ -418,7 +450,7 @@ export class ExamBuilder {
   // waited come first: they stand before any row that stopped the reading.
   finish() {
     for (const { row, at } of this.deferred) {
-      if (!this.take(record(row, this.width, this.names), at, row)) return { error: this.error };
+      if (!this.take(record(row, this.width, this.names, this.totals), at, row)) return { error: this.error };
       if (row.hidden) {
         if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
         this.hiddenCount++;
@@ -441,6 +473,10 @@ export class ExamBuilder {
       merged: [...this.merged],
       mergedMore: this.mergedMore,
       nameColumns: this.nameColumns,
+      totalColumns: this.totals === null ? [] : [...this.totals],
+      totalsChecked: this.totalsChecked,
+      totalsDiffer: this.totalsDiffer,
+      totalsDifferCount: this.totalsDifferCount,
       zeroCount: this.zeroCount,
       hidden: this.hidden,
       hiddenCount: this.hiddenCount,

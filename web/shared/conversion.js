@@ -35,6 +35,14 @@ export function describe(result, sheet = null) {
     const what = /^[0-9]+\.$/.test(sample) ? ' (sorszámok)' : sample.includes('@') ? ' (e-mail-címek)' : '';
     parts.push(`a név ${article(from)} ${from} oszlopból, ${article(left)} ${left} oszlop kimaradt${what}`);
   }
+  if (result.totalsChecked) {
+    const letters = result.totalColumns.map(columnName).join(', ');
+    const differ = result.totalsDiffer.map((d) => `${d.ref}: ${d.sheet}, számolva ${d.computed}`).join('; ') +
+      (result.totalsDifferCount > result.totalsDiffer.length ? '; …' : '');
+    parts.push(`${article(letters)} ${letters} oszlop összpontszámait az oldal nem olvassa be, csak ellenőrzi: ` +
+      (result.totalsDifferCount ? `${result.totalsDifferCount} sorban eltérnek a számolttól (${differ})`
+        : 'mind egyeznek a számolttal'));
+  }
   if (result.zeroCount) {
     const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
     parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);

@@ -11,7 +11,8 @@ export function columnName(index) {
 }
 
 // "az" before a word that begins with a vowel when read aloud, else "a":
-// a cell's reference by its letter's name (az F4, a B2), a number as it is
+// a cell's reference, a column or a range by its letter's name (az F4, a
+// B2, az M oszlop, az F2:F5), a number as it is
 // read (az 5., az 1., a 2., a 10.), any other word by its first letter.
 export function article(word) {
   const text = String(word).trim().replace(/^[„"'(]+/, '');
@@ -19,7 +20,8 @@ export function article(word) {
     const digits = text.match(/^[0-9]+/)[0];
     return text[0] === '5' || (text[0] === '1' && digits.length % 3 === 1) ? 'az' : 'a';
   }
-  if (/^[A-Z]+[0-9]+$/.test(text)) return /^[AEFILMNORSUXY]/.test(text) ? 'az' : 'a';
+  // A reference, a column's letters or a range of cells (F4, M, F2:F5, A, B).
+  if (/^[A-Z]{1,3}[0-9]*(?:$|[,:\s])/.test(text)) return /^[AEFILMNORSUXY]/.test(text) ? 'az' : 'a';
   return /^[aáeéiíoóöőuúüű]/i.test(text) ? 'az' : 'a';
 }
 // The same, with a capital.
