@@ -38,7 +38,10 @@ const nativePath = path.resolve(process.env.VIZSGA_NATIVE || path.join(root, 'bu
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_browser_'));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
 
-const EXAMPLE_SUMMARY = '12 vizsgázó, ebből 8 sikeres. Legtöbb pont: Horvath Zsofia.';
+// The example has a tie for the top: both are named, and the report's
+// naming only the first is said.
+const EXAMPLE_SUMMARY = '12 vizsgázó, ebből 8 sikeres. Legtöbb pont (78): Horvath Zsofia és Nemeth Julia ' +
+  '(holtverseny). A jelentésfájl a formátuma szerint csak az elsőt nevezi meg.';
 // The longest wait of any test, and more: a protocol call that takes longer
 // ends the whole run.
 const LONGEST = 300_000;
@@ -220,13 +223,15 @@ function evaluateFile(session, file, timeout) {
 }
 
 // The results table's rows that the model gives for a file: every entrant
-// up to the table's limit, named as the report names it, the winner marked.
+// up to the table's limit, named as the report names it, every one with
+// the top total marked.
 const KEPT = 10000;
 function expectedRows(bytes) {
-  const { entrants, winnerAt } = model(bytes);
+  const { entrants } = model(bytes);
+  const highest = entrants.reduce((most, e) => Math.max(most, e.total), -Infinity);
   return entrants.slice(0, KEPT).map((e, i) => ({
     position: i + 1, name: decode.line(e.name), chip: e.chip, points: e.points, total: e.total,
-    passed: e.passed, winner: i + 1 === winnerAt,
+    passed: e.passed, winner: e.total === highest,
   }));
 }
 
@@ -351,8 +356,25 @@ for (const browserName of engines) {
       assert.ok(Date.now() - started < 30_000, `${Date.now() - started} ms`);
       const cut = name.slice(0, 300) + '…';
       assert.equal(got.shown, `${HEADING}\n${cut} 7\n${WINNER}${cut}`);
-      assert.equal(got.summary, `2 vizsgázó, ebből 1 sikeres. Legtöbb pont: ${cut}.`);
+      assert.equal(got.summary, `2 vizsgázó, ebből 1 sikeres. Legtöbb pont (5): ${cut}.`);
       assert.ok(got.report.equals(native(file).stdout), 'the downloaded report is the program\'s, byte for byte');
+    });
+
+    test('a top scorer who did not pass is said to, and four tied for the top are all marked, the first three named', async () => {
+      const failed = path.join(scratch, `felső-${browserName}.txt`);
+      fs.writeFileSync(failed, 'Arany Ede 1 2 9 1 9 1 9 1 9 1 0\nBakos Ida 2 1 1 1 1 1 1 1 1 1 1\n');
+      let got = await evaluateFile(session, failed);
+      assert.equal(got.summary, '2 vizsgázó, ebből 1 sikeres. Legtöbb pont (45): Arany Ede. A legtöbb pontot elért ' +
+        'vizsgázó nem sikeres: egy feladata nem ért pontot.');
+      const tied = path.join(scratch, `holtverseny-${browserName}.txt`);
+      fs.writeFileSync(tied, ['Arany Ede 1', 'Bakos Ida 2', 'Cseh Ott 3', 'Dénes Éva 4', 'Ernő Feri 5']
+        .map((who, i) => `${who} 1 ${i === 2 ? 1 : 2} 1 1 1 1 1 1 1 1\n`).join(''));
+      got = await evaluateFile(session, tied);
+      assert.equal(got.summary, '5 vizsgázó, ebből 5 sikeres. Legtöbb pont (6): Arany Ede, Bakos Ida, Dénes Éva és ' +
+        'még 1 vizsgázó (holtverseny). A jelentésfájl a formátuma szerint csak az elsőt nevezi meg.');
+      const marked = await session.evaluate(() => [...document.getElementById('results-table').tBodies[0].rows]
+        .filter((tr) => tr.classList.contains('winner')).length);
+      assert.equal(marked, 4);
     });
 
     test('the results: the class at a glance, every entrant, the failed tasks marked', async () => {
@@ -377,7 +399,7 @@ for (const browserName of engines) {
       assert.equal(shown.tasks.at(-1), '3. feladat');
       assert.equal(shown.rows, 12);
       assert.deepEqual(shown.marked, [0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0]);
-      assert.deepEqual(shown.winner, ['Horvath Zsofia legtöbb pont']);
+      assert.deepEqual(shown.winner, ['Horvath Zsofia legtöbb pont', 'Nemeth Julia legtöbb pont']);
       assert.equal(shown.note, true, 'every entrant is in the table');
     });
 
@@ -914,7 +936,7 @@ for (const browserName of engines) {
       assert.equal(shownLines[1000], 'Nev1000 1000');
       assert.equal(shownLines.at(-1), `${WINNER}Nev${best}`);
       assert.match(got.more, /első 1\s?000 sor látszik; további 399\s?000 sor/);
-      assert.match(got.summary, /^400\s?000 vizsgázó, ebből 400\s?000 sikeres\. Legtöbb pont: Nev200000\.$/);
+      assert.match(got.summary, /^400\s?000 vizsgázó, ebből 400\s?000 sikeres\. Legtöbb pont \([\d\s]+\): Nev200000\.$/);
       const report = got.report.toString('latin1');
       assert.ok(report.endsWith(`Nev${count} ${count}\n${WINNER}Nev${best}`));
       assert.equal(report.split('\n').length, count + 2);

@@ -152,6 +152,19 @@ describe('statistics', () => {
     assert.equal(results.rows.length, KEPT, 'the table keeps its first entrants');
   });
 
+  test('the top total: how many share it, where the first of them stand, and whether the first passed', () => {
+    // Totals (t + 4) of 9, 12, 12, 3, 12: three share the top; the first passed.
+    let top = gathered([batchOf([5, 8, 8, -1]), batchOf([8])]).statistics().top;
+    assert.deepEqual(top, { count: 3, passed: true, positions: [2, 3, 5] });
+    // A new top total starts the count again; a top scorer who failed is said.
+    top = gathered([batchOf([8, 20, 0])]).statistics().top;
+    assert.deepEqual(top, { count: 1, passed: true, positions: [2] });
+    top = gathered([batchOf([3, -2])]).statistics().top;
+    assert.deepEqual(top, { count: 1, passed: true, positions: [1] });
+    top = gathered([batchOf([-1, -3])]).statistics().top;
+    assert.deepEqual(top, { count: 1, passed: false, positions: [1] });
+  });
+
   test('the extreme totals of the 32-bit range fall into bars too', () => {
     const got = gathered([batchOf([-2147483648 - 4, 2147483647 - 4, 0])]).statistics();
     assert.equal(got.lowest, -2147483648);

@@ -115,8 +115,8 @@ function show(run, file, m, started) {
   showNotices(notices, file, m.facts);
   view.asTableLine.hidden = true;
   view.asTableNote.textContent = '';
-  const said = summaryText(m.facts);
-  showSummary(m.facts);
+  const said = summaryText(m.facts, m.results);
+  showSummary(m.facts, m.results);
   view.summary.hidden = !said;
   view.result.hidden = false;
   // The results table and its downloads each in a task of its own, after

@@ -118,22 +118,48 @@ export function showNotices(texts, file, facts) {
   view.notices.hidden = texts.length === 0;
 }
 
-// The summary, the winner's name isolated from the sentence around it.
-export function showSummary(facts) {
+// The summary, each name isolated from the sentence around it.
+export function showSummary(facts, results = null) {
   if (!facts || facts.entrants === 0) {
     view.summary.textContent = summaryText(facts);
     return;
   }
-  const winner = winnerName(facts);
-  view.summary.replaceChildren(countsText(facts), winner ? element('bdi', {}, winner) : '(név nélkül)', '.');
+  view.summary.replaceChildren(...summaryPieces(facts, results).map((piece) =>
+    (typeof piece === 'string' ? piece : element('bdi', {}, piece.name))));
 }
 
-// The run's counts and its winner, from the facts that the program handed over.
-export function summaryText(facts) {
+// The run's counts and its winners, from the facts that the program
+// handed over and the entrants' results, as text.
+export function summaryText(facts, results = null) {
   if (!facts) return '';
   if (facts.entrants === 0) return 'A fájlban nincs vizsgázó.';
-  return countsText(facts) + (winnerName(facts) || '(név nélkül)') + '.';
+  return summaryPieces(facts, results).map((piece) => (typeof piece === 'string' ? piece : piece.name)).join('');
 }
 
-const countsText = (facts) => formatNumber(facts.entrants) + ' vizsgázó, ebből ' +
-  formatNumber(facts.passed) + ' sikeres. Legtöbb pont: ';
+// The tied for the top whose names the summary gives, at the most.
+const TIED_NAMED = 3;
+
+// The summary's words, and its names as { name }: the counts, the top
+// total and who has it (every one of a tie, the report naming only the
+// first), and whether the first of them did not pass.
+function summaryPieces(facts, results) {
+  const pieces = [formatNumber(facts.entrants) + ' vizsgázó, ebből ' + formatNumber(facts.passed) + ' sikeres. '];
+  const named = { name: winnerName(facts) || '(név nélkül)' };
+  const statistics = results && results.statistics && results.statistics.top ? results.statistics : null;
+  if (statistics === null) return [...pieces, 'Legtöbb pont: ', named, '.'];
+  const top = statistics.top;
+  pieces.push(`Legtöbb pont (${formatNumber(statistics.highest)}): `, named);
+  if (top.count > 1) {
+    const others = top.positions.slice(1, TIED_NAMED).map((position) => results.rows[position - 1])
+      .filter((r) => r !== undefined).map((r) => ({ name: shownName(decode.line(r.name) + (r.nameCut ? '…' : '')) }));
+    const more = top.count - 1 - others.length;
+    others.forEach((other, i) => pieces.push(i === others.length - 1 && more === 0 ? ' és ' : ', ', other));
+    if (more > 0) pieces.push(` és még ${formatNumber(more)} vizsgázó`);
+    pieces.push(' (holtverseny). A jelentésfájl a formátuma szerint csak az elsőt nevezi meg');
+  }
+  pieces.push('.');
+  if (!top.passed) {
+    pieces.push(` A legtöbb pontot elért ${top.count > 1 ? 'első ' : ''}vizsgázó nem sikeres: egy feladata nem ért pontot.`);
+  }
+  return pieces;
+}

@@ -31,8 +31,10 @@ const state = { rows: [], statistics: null, sort: { key: 'position', descending:
   page: 0, printing: false };
 
 // The rows as the page shows them: each name decoded as the report shows
-// it, "…" where the program handed it over cut; the winner marked.
+// it, "…" where the program handed it over cut; every entrant with the
+// top total marked, as a tie has more than one.
 function rowsOf(results, facts) {
+  const highest = results.statistics && results.statistics.entrants > 0 ? results.statistics.highest : null;
   return results.rows.map((r) => ({
     position: r.position,
     name: line(r.name) + (r.nameCut ? '…' : ''),
@@ -40,7 +42,7 @@ function rowsOf(results, facts) {
     points: r.points,
     total: r.total,
     passed: r.passed,
-    winner: facts !== null && r.position === facts.winnerAt,
+    winner: highest !== null ? r.total === highest : facts !== null && r.position === facts.winnerAt,
   }));
 }
 

@@ -12,6 +12,8 @@ export const KEPT = 10000;
 const MAX_COUNTS = 1 << 16;
 // Bars of the histogram, at most.
 const BARS = 12;
+// The entrants with the top total whose places are kept, at the most.
+const TOP_LISTED = 100;
 
 export class Results {
   constructor() {
@@ -22,6 +24,9 @@ export class Results {
     this.lowest = 0;
     this.highest = 0;
     this.noPoints = new Array(TASKS).fill(0);
+    this.topCount = 0; // entrants with the top total
+    this.topPassed = false; // whether the first of them passed
+    this.topRows = []; // the places of the first of them in the results' rows
     this.width = 1; // of the values that share a count
     this.counts = new Map(); // Math.floor(total / width) -> entrants
   }
@@ -43,7 +48,19 @@ export class Results {
       if (passed) this.passed++;
       this.sum += total;
       if (this.entrants === 1 || total < this.lowest) this.lowest = total;
-      if (this.entrants === 1 || total > this.highest) this.highest = total;
+      // The top total: how many share it, and whether the first of them,
+      // whom the report names, passed.
+      if (this.entrants === 1 || total > this.highest) {
+        this.highest = total;
+        this.topCount = 1;
+        this.topPassed = passed;
+        this.topRows = [];
+      } else if (total === this.highest) {
+        this.topCount++;
+      }
+      if (total === this.highest && this.rows.length < KEPT && this.topRows.length < TOP_LISTED) {
+        this.topRows.push(this.entrants);
+      }
       for (let task = 0; task < TASKS; task++) {
         if (numbers[at + 1 + task] <= 0) this.noPoints[task]++;
       }
@@ -110,6 +127,7 @@ export class Results {
       median,
       lowest: this.lowest,
       highest: this.highest,
+      top: { count: this.topCount, passed: this.topPassed, positions: this.topRows.slice() },
       noPoints: this.noPoints.slice(),
       histogram: this.histogram(keys),
     };
