@@ -282,7 +282,7 @@ function csvCells(text) {
 function sheetCells(rows) {
   return [['Sorszám', 'Név', 'Chipszám', '1. feladat', '2. feladat', '3. feladat', '4. feladat', '5. feladat',
     'Összpontszám', 'Eredmény'],
-  ...rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'nem sikeres']
+  ...rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'sikertelen']
     .map(String))];
 }
 
@@ -365,7 +365,7 @@ for (const browserName of engines) {
       fs.writeFileSync(failed, 'Arany Ede 1 2 9 1 9 1 9 1 9 1 0\nBakos Ida 2 1 1 1 1 1 1 1 1 1 1\n');
       let got = await evaluateFile(session, failed);
       assert.equal(got.summary, '2 vizsgázó, ebből 1 sikeres. Legtöbb pont (45): Arany Ede. A legtöbb pontot elért ' +
-        'vizsgázó nem sikeres: egy feladata nem ért pontot.');
+        'vizsgázó sikertelen: egy feladata nem ért pontot.');
       const tied = path.join(scratch, `holtverseny-${browserName}.txt`);
       fs.writeFileSync(tied, ['Arany Ede 1', 'Bakos Ida 2', 'Cseh Ott 3', 'Dénes Éva 4', 'Ernő Feri 5']
         .map((who, i) => `${who} 1 ${i === 2 ? 1 : 2} 1 1 1 1 1 1 1 1\n`).join(''));
@@ -392,8 +392,8 @@ for (const browserName of engines) {
           note: $('results-note').hidden,
         };
       });
-      assert.deepEqual(shown.numbers, ['Vizsgázók', '12', 'Sikeres', '8 (67%)', 'Átlag', '59,08 pont',
-        'Medián', '65,50 pont', 'Legkisebb', '19 pont', 'Legnagyobb', '78 pont']);
+      assert.deepEqual(shown.numbers, ['Vizsgázók', '12', 'Sikeres', '8 (67%)', 'Átlagos összpontszám', '59,08 pont',
+        'Medián', '65,50 pont', 'Legkisebb összpontszám', '19 pont', 'Legnagyobb összpontszám', '78 pont']);
       assert.ok(shown.bars >= 2, `${shown.bars} bars`);
       // Task 3 is the only one that no one failed: it comes last.
       assert.equal(shown.tasks.at(-1), '3. feladat');
@@ -438,7 +438,7 @@ for (const browserName of engines) {
           said: document.getElementById('results-shown').textContent };
       });
       assert.deepEqual(failed, { rows: rows.filter((r) => !r.passed).sort((a, b) => a.position - b.position)
-        .map((r) => r.name), said: '4 nem sikeres vizsgázó.' });
+        .map((r) => r.name), said: '4 sikertelen vizsgázó.' });
       if (browserName !== 'webkit') {
         // From the keyboard: the header's button takes Enter.
         const { page } = session;

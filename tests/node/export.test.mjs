@@ -29,7 +29,7 @@ const rows = [
   // cannot hold, which the format escapes: each reads back as it was.
   { position: 5, name: 'Tóth _x000D_ \u0001Éva', chip: 8, points: [1, 1, 1, 1, 1], total: 5, passed: true },
 ];
-const asCells = (r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'nem sikeres'];
+const asCells = (r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'sikertelen'];
 
 const bytesOf = async (blob) => new Uint8Array(await blob.arrayBuffer());
 
@@ -79,7 +79,7 @@ test('the CSV keeps a name that a spreadsheet would run as a formula as text, an
   const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(await bytesOf(csv(rows)));
   const lines = text.split('\r\n');
   assert.equal(lines[0], '\uFEFF' + HEADER.join(';'));
-  assert.equal(lines[3], "3;'=SUM(A1);0;-2147483648;1;1;1;1;-2147483644;nem sikeres");
+  assert.equal(lines[3], "3;'=SUM(A1);0;-2147483648;1;1;1;1;-2147483644;sikertelen");
   assert.equal(lines[4], '4;"Őri; ""Ágnes""";7;9;9;9;9;9;45;sikeres');
   assert.equal(lines.at(-1), '');
 });

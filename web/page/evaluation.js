@@ -30,12 +30,12 @@ function failureText(file, failure) {
   const message = failure.message || '';
   if (/memory|OOM|RangeError|allocation/i.test(name + ' ' + message)) {
     return 'A kiértékelés leállt, mert elfogyott a böngésző memóriája (a fájl mérete: ' +
-      formatSize(file.size) + '). Próbálja meg másik böngészőben, vagy futtassa a parancssori programot.';
+      formatSize(file.size) + '). Próbálja meg másik böngészőben, vagy futtassa a számítógépre telepített vizsga programot.';
   }
   // The engine's own words are for the console, not for the teacher.
   console.error('vizsga: the program\'s worker failed:', name, message);
   return 'A kiértékelés váratlan hibával leállt. Ez az oldal hibája lehet, nem a fájlé: töltse be újra az ' +
-    'oldalt, és próbálja újra; ha ismét így történik, futtassa a parancssori programot.';
+    'oldalt, és próbálja újra; ha ismét így történik, futtassa a számítógépre telepített vizsga programot.';
 }
 
 // Why the page could not read the file itself: it does not fit in the
@@ -49,7 +49,7 @@ export function unreadableText(file, error) {
   }
   return namedFile(file) + ' fájl (' + formatSize(file.size) + ') túl nagy ahhoz, hogy ez ' +
     'a böngésző a memóriájában beolvassa. Nyissa meg az oldalt Chromiumban vagy Firefoxban, ' +
-    'amelyek bármekkora fájlt beolvasnak, vagy futtassa a parancssori programot.';
+    'amelyek bármekkora fájlt beolvasnak, vagy futtassa a számítógépre telepített vizsga programot.';
 }
 
 // The file evaluated in this run: resolves with the finished run's

@@ -10,7 +10,7 @@ import { archive } from '../shared/zip.js';
 export const HEADER = ['Sorszám', 'Név', 'Chipszám',
   ...Array.from({ length: TASKS }, (_, t) => `${t + 1}. feladat`), 'Összpontszám', 'Eredmény'];
 const PASSED = 'sikeres';
-const FAILED = 'nem sikeres';
+const FAILED = 'sikertelen';
 
 // The cells of each row: numbers as numbers, the rest as text.
 function cells(rows) {

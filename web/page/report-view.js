@@ -159,7 +159,7 @@ function summaryPieces(facts, results) {
   }
   pieces.push('.');
   if (!top.passed) {
-    pieces.push(` A legtöbb pontot elért ${top.count > 1 ? 'első ' : ''}vizsgázó nem sikeres: egy feladata nem ért pontot.`);
+    pieces.push(` A legtöbb pontot elért ${top.count > 1 ? 'első ' : ''}vizsgázó sikertelen: egy feladata nem ért pontot.`);
   }
   return pieces;
 }

@@ -124,12 +124,12 @@ function renderBody() {
         tr.append(td);
       }
     }
-    tr.append(cell(String(r.total), 'numeric'), cell(r.passed ? 'sikeres' : 'nem sikeres'));
+    tr.append(cell(String(r.total), 'numeric'), cell(r.passed ? 'sikeres' : 'sikertelen'));
     body.append(tr);
   }
   $('results-table').tBodies[0].replaceChildren(body);
   $('results-shown').textContent = state.onlyFailed
-    ? `${number(all.length)} nem sikeres vizsgázó.` : '';
+    ? `${number(all.length)} sikertelen vizsgázó.` : '';
   $('pager').hidden = pages === 1;
   $('page-position').textContent = `${number(from + 1)}–${number(from + shown.length)}. sor, ` +
     `összesen ${number(all.length)}`;
@@ -189,10 +189,10 @@ function renderStatistics(s) {
   const facts = [
     ['Vizsgázók', number(s.entrants)],
     ['Sikeres', `${number(s.passed)} (${percent(s.passed, s.entrants)})`],
-    ['Átlag', decimal(s.mean) + ' pont'],
+    ['Átlagos összpontszám', decimal(s.mean) + ' pont'],
     ['Medián', median + (s.median.exact ? ' pont' : '')],
-    ['Legkisebb', number(s.lowest) + ' pont'],
-    ['Legnagyobb', number(s.highest) + ' pont'],
+    ['Legkisebb összpontszám', number(s.lowest) + ' pont'],
+    ['Legnagyobb összpontszám', number(s.highest) + ' pont'],
   ];
   $('statistics-numbers').replaceChildren(...facts.flatMap(([term, value]) =>
     [element('dt', {}, term), element('dd', {}, value)]));

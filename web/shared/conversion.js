@@ -67,5 +67,5 @@ export function describe(result, sheet = null) {
 export function errorText(error, sheet = null) {
   const place = sheet === null ? error.ref : `„${sheet}” munkalap, ${error.ref}`;
   return `A táblázat nem alakítható át (${place}): ${error.why}. ` +
-    'A program így nem futott le; javítsa a táblázatot, és válassza ki újra a fájlt.';
+    'Ezért a kiértékelés nem készült el; javítsa a táblázatot, és válassza ki újra a fájlt.';
 }
