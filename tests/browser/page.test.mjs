@@ -463,19 +463,25 @@ for (const browserName of engines) {
         document.body.getBoundingClientRect(); // laid out
         const sorted = performance.now() - started;
         const first = document.querySelector('#results-table tbody tr').cells[0].textContent;
+        // Scrolled down in the box, the next page starts at its first row.
+        const box = $('results-table').closest('.table-box');
+        box.scrollTop = 2000;
         $('page-next').click();
+        const turned = { scrollTop: box.scrollTop, focused: document.activeElement === box,
+          moreSaid: !$('table-scroll').hidden || box.scrollHeight <= box.clientHeight };
         // Printed, the table holds every row.
         dispatchEvent(new Event('beforeprint'));
         const printed = document.querySelectorAll('#results-table tbody tr').length;
         dispatchEvent(new Event('afterprint'));
         return { printed, kept: VizsgaPage.results().length, rows: document.querySelectorAll('#results-table tbody tr').length,
           sorted, first, statistics: VizsgaPage.statistics(), note: $('results-note').textContent,
-          position: $('page-position').textContent };
+          position: $('page-position').textContent, turned };
       });
+      assert.deepEqual(got.turned, { scrollTop: 0, focused: true, moreSaid: true }, 'the next page from its first row');
       assert.equal(got.kept, 10_000);
       assert.equal(got.rows, 200, 'one page of the table');
       assert.equal(got.printed, 10_000, 'printed, all of them');
-      assert.match(got.position, /^201–400\. sor, összesen 10\s000$/);
+      assert.match(got.position, /^201–400\. sor, összesen 10\s000; utána még 9\s?600$/);
       assert.ok(got.sorted < 500, `sorted in ${got.sorted} ms`);
       // The lowest total among the first 10,000 comes first.
       const kept = expectedRows(fs.readFileSync(file));

@@ -131,10 +131,29 @@ function renderBody() {
   $('results-shown').textContent = state.onlyFailed
     ? `${number(all.length)} sikertelen vizsgázó.` : '';
   $('pager').hidden = pages === 1;
+  const after = all.length - from - shown.length;
   $('page-position').textContent = `${number(from + 1)}–${number(from + shown.length)}. sor, ` +
-    `összesen ${number(all.length)}`;
+    `összesen ${number(all.length)}` + (after > 0 ? `; utána még ${number(after)}` : '');
   $('page-previous').disabled = state.page === 0;
   $('page-next').disabled = state.page === pages - 1;
+  // Whether the box holds more rows than it shows: said below it, once laid out.
+  requestAnimationFrame(() => {
+    const box = tableBox();
+    $('table-scroll').hidden = box.scrollHeight <= box.clientHeight + 1;
+  });
+}
+
+const tableBox = () => $('results-table').closest('.table-box');
+
+// Another page of the table: shown from its first row, the box in view
+// and focused, so that reading goes on from there.
+function turnPage(by) {
+  state.page += by;
+  renderBody();
+  const box = tableBox();
+  box.scrollTop = 0;
+  box.focus({ preventScroll: true });
+  box.scrollIntoView({ block: 'start' });
 }
 
 // A bar chart in SVG: one bar for each item, its label below it and its
@@ -273,8 +292,8 @@ export function listen() {
     state.page = 0;
     renderBody();
   });
-  $('page-previous').addEventListener('click', () => { state.page--; renderBody(); });
-  $('page-next').addEventListener('click', () => { state.page++; renderBody(); });
+  $('page-previous').addEventListener('click', () => turnPage(-1));
+  $('page-next').addEventListener('click', () => turnPage(1));
   // Printed, every row of the table, in the order and with the filter shown.
   window.addEventListener('beforeprint', () => { state.printing = true; if (state.rows.length) renderBody(); });
   window.addEventListener('afterprint', () => { state.printing = false; if (state.rows.length) renderBody(); });
