@@ -229,9 +229,21 @@ const KEPT = 10000;
 function expectedRows(bytes) {
   const { entrants } = model(bytes);
   const highest = entrants.reduce((most, e) => Math.max(most, e.total), -Infinity);
+  // A place is one more than the entrants of the whole exam with a higher total.
+  const totals = Float64Array.from(entrants, (e) => e.total).sort();
+  const higher = (total) => {
+    let low = 0;
+    let high = totals.length;
+    while (low < high) {
+      const mid = (low + high) >>> 1;
+      if (totals[mid] <= total) low = mid + 1;
+      else high = mid;
+    }
+    return totals.length - low;
+  };
   return entrants.slice(0, KEPT).map((e, i) => ({
     position: i + 1, name: decode.line(e.name), chip: e.chip, points: e.points, total: e.total,
-    passed: e.passed, winner: e.total === highest,
+    place: 1 + higher(e.total), passed: e.passed, winner: e.total === highest,
   }));
 }
 
@@ -410,7 +422,7 @@ for (const browserName of engines) {
       const collator = new Intl.Collator('hu');
       const keyOf = (key) => (r) => (key.startsWith('task') ? r.points[Number(key.slice(4))]
         : key === 'passed' ? Number(r.passed) : r[key]);
-      const columns = ['position', 'name', 'chip', 'task0', 'task1', 'task2', 'task3', 'task4', 'total', 'passed'];
+      const columns = ['position', 'name', 'chip', 'task0', 'task1', 'task2', 'task3', 'task4', 'total', 'place', 'passed'];
       // Sorted by place at first; a column's button sorts by it, and again
       // the other way.
       let sortedBy = { key: 'position', descending: false };
@@ -1048,7 +1060,7 @@ for (const browserName of engines) {
           shown: ['summary', 'source', 'report', 'statistics', 'histogram', 'results-table'], title: true,
           header: 'table-header-group', rows: 'avoid', pager: false,
           columns: ['Sorszám', 'Név', 'Chipszám', '1. feladat', '2. feladat', '3. feladat', '4. feladat',
-            '5. feladat', 'Összpontszám', 'Eredmény'] });
+            '5. feladat', 'Összpontszám', 'Helyezés', 'Eredmény'] });
       } finally {
         await page.emulateMediaType(null);
       }

@@ -152,10 +152,13 @@ describe('statistics', () => {
     assert.equal(results.rows.length, KEPT, 'the table keeps its first entrants');
   });
 
-  test('the top total: how many share it, where the first of them stand, and whether the first passed', () => {
+  test('the top total: how many share it, where the first of them stand, whether the first passed; every place', () => {
     // Totals (t + 4) of 9, 12, 12, 3, 12: three share the top; the first passed.
-    let top = gathered([batchOf([5, 8, 8, -1]), batchOf([8])]).statistics().top;
+    const results = gathered([batchOf([5, 8, 8, -1]), batchOf([8])]);
+    let top = results.statistics().top;
     assert.deepEqual(top, { count: 3, passed: true, positions: [2, 3, 5] });
+    // Places by total, shared by those who share it: 1, 1, 1, 4, 5.
+    assert.deepEqual(results.placed().map((r) => r.place), [4, 1, 1, 5, 1]);
     // A new top total starts the count again; a top scorer who failed is said.
     top = gathered([batchOf([8, 20, 0])]).statistics().top;
     assert.deepEqual(top, { count: 1, passed: true, positions: [2] });

@@ -19,6 +19,7 @@ const COLUMNS = [
   { key: 'chip', label: 'Chipszám', numeric: true },
   ...Array.from({ length: TASKS }, (_, t) => ({ key: 'task' + t, label: `${t + 1}. feladat`, numeric: true, task: t })),
   { key: 'total', label: 'Összpontszám', numeric: true },
+  { key: 'place', label: 'Helyezés', numeric: true },
   { key: 'passed', label: 'Eredmény', numeric: false },
 ];
 
@@ -41,6 +42,7 @@ function rowsOf(results, facts) {
     chip: r.chip,
     points: r.points,
     total: r.total,
+    place: r.place === undefined ? null : r.place,
     passed: r.passed,
     winner: highest !== null ? r.total === highest : facts !== null && r.position === facts.winnerAt,
   }));
@@ -124,7 +126,9 @@ function renderBody() {
         tr.append(td);
       }
     }
-    tr.append(cell(String(r.total), 'numeric'), cell(r.passed ? 'sikeres' : 'sikertelen'));
+    // A shared place is shown on each who shares it.
+    tr.append(cell(String(r.total), 'numeric'), cell(r.place === null ? '–' : `${r.place}.`, 'numeric'),
+      cell(r.passed ? 'sikeres' : 'sikertelen'));
     body.append(tr);
   }
   $('results-table').tBodies[0].replaceChildren(body);

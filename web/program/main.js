@@ -155,7 +155,7 @@ function run(job) {
     status: state.exitStatus,
     facts: state.facts,
     notices: state.notices,
-    results: { rows: state.results.rows, statistics: state.results.statistics() },
+    results: { rows: state.results.placed(), statistics: state.results.statistics() },
     report,
     head: out.head,
     headCuts: out.headCuts,

@@ -14,6 +14,8 @@ const MAX_COUNTS = 1 << 16;
 const BARS = 12;
 // The entrants with the top total whose places are kept, at the most.
 const TOP_LISTED = 100;
+// The entrants whose totals are kept for their places, at the most (64 MB).
+const PLACED = 1 << 24;
 
 export class Results {
   constructor() {
@@ -27,6 +29,8 @@ export class Results {
     this.topCount = 0; // entrants with the top total
     this.topPassed = false; // whether the first of them passed
     this.topRows = []; // the places of the first of them in the results' rows
+    this.totals = new Int32Array(1024); // every entrant's total, for the places
+    this.totalsKept = true; // false past PLACED entrants: then no place is known
     this.width = 1; // of the values that share a count
     this.counts = new Map(); // Math.floor(total / width) -> entrants
   }
@@ -65,6 +69,7 @@ export class Results {
         if (numbers[at + 1 + task] <= 0) this.noPoints[task]++;
       }
       this.count(total);
+      this.keepTotal(total);
       const end = nameEnds[i];
       if (this.rows.length < KEPT) {
         this.rows.push({
@@ -78,6 +83,50 @@ export class Results {
         });
       }
       from = end;
+    }
+  }
+
+  // The kept rows, each with its place.
+  placed() {
+    this.placeRows();
+    return this.rows;
+  }
+
+  keepTotal(total) {
+    if (!this.totalsKept) return;
+    const at = this.entrants - 1;
+    if (at >= PLACED) {
+      this.totalsKept = false;
+      this.totals = null;
+      return;
+    }
+    if (at === this.totals.length) {
+      const grown = new Int32Array(Math.min(PLACED, this.totals.length * 2));
+      grown.set(this.totals);
+      this.totals = grown;
+    }
+    this.totals[at] = total;
+  }
+
+  // Each kept row's place in the whole exam by total: one more than the
+  // entrants with a higher total (1, 2, 2, 4); null when too many
+  // entrants were evaluated to keep every total.
+  placeRows() {
+    if (!this.totalsKept) {
+      for (const row of this.rows) row.place = null;
+      return;
+    }
+    const all = this.totals.slice(0, this.entrants).sort();
+    for (const row of this.rows) {
+      // The first index whose total is higher than the row's.
+      let low = 0;
+      let high = all.length;
+      while (low < high) {
+        const mid = (low + high) >>> 1;
+        if (all[mid] <= row.total) low = mid + 1;
+        else high = mid;
+      }
+      row.place = 1 + all.length - low;
     }
   }
 
