@@ -398,6 +398,8 @@ for (const browserName of engines) {
           numbers: [...$('statistics-numbers').children].map((e) => e.textContent),
           bars: $('histogram').querySelectorAll('svg rect').length,
           tasks: [...$('task-chart').querySelectorAll('tbody tr')].map((tr) => tr.cells[0].textContent),
+          shares: [...$('task-chart').querySelectorAll('svg text')].map((t) => t.textContent),
+          bands: [...$('histogram').querySelectorAll('tbody tr')].map((tr) => tr.cells[0].textContent),
           rows: rows.length,
           marked: rows.map((tr) => tr.querySelectorAll('.no-points').length),
           winner: rows.filter((tr) => tr.classList.contains('winner')).map((tr) => tr.cells[1].textContent),
@@ -406,9 +408,16 @@ for (const browserName of engines) {
       });
       assert.deepEqual(shown.numbers, ['Vizsgázók', '12', 'Sikeres', '8 (67%)', 'Átlagos összpontszám', '59,08 pont',
         'Medián', '65,50 pont', 'Legkisebb összpontszám', '19 pont', 'Legnagyobb összpontszám', '78 pont']);
-      assert.ok(shown.bars >= 2, `${shown.bars} bars`);
-      // Task 3 is the only one that no one failed: it comes last.
-      assert.equal(shown.tasks.at(-1), '3. feladat');
+      // The totals (19 to 78) in bands on round bounds, each whole.
+      assert.deepEqual(shown.bands, ['10–19', '20–29', '30–39', '40–49', '50–59', '60–69', '70–79']);
+      assert.equal(shown.bars, 7);
+      // The tasks in their order, each bar the share of the class, on a
+      // scale of 0 to 100 %: 1 in 12 got no points on the first (Farkas
+      // Mate, whose multiplier is 0).
+      assert.deepEqual(shown.tasks, ['1. feladat', '2. feladat', '3. feladat', '4. feladat', '5. feladat']);
+      for (const text of ['0%', '50%', '100%', '1 (8%)', '0 (0%)', '1. feladat', '5. feladat']) {
+        assert.ok(shown.shares.includes(text), `${text} in the task chart: ${shown.shares}`);
+      }
       assert.equal(shown.rows, 12);
       assert.deepEqual(shown.marked, [0, 1, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0]);
       assert.deepEqual(shown.winner, ['Horvath Zsofia legtöbb pont', 'Nemeth Julia legtöbb pont']);

@@ -60,12 +60,18 @@ function assertStatistics(got, expected, what) {
   assert.deepEqual(got.median, { exact: true, value: expected.median }, `${what}: median`);
   assert.equal(got.lowest, expected.lowest, `${what}: lowest`);
   assert.equal(got.highest, expected.highest, `${what}: highest`);
-  // The bars follow each other from the lowest total to the highest and
-  // hold every entrant.
+  // The bars follow each other on round bounds, each as wide as the others
+  // (1, 2 or 5 times a power of ten), from the one that holds the lowest
+  // total to the one that holds the highest, and hold every entrant.
   const bars = got.histogram;
-  assert.equal(bars[0].from, expected.lowest, `${what}: first bar`);
-  assert.equal(bars.at(-1).to, expected.highest, `${what}: last bar`);
+  const width = bars[0].to - bars[0].from + 1;
+  assert.match(String(width), /^[125]0*$/, `${what}: a round width`);
+  assert.ok(bars.length <= 12, `${what}: ${bars.length} bars`);
+  assert.equal(((bars[0].from % width) + width) % width, 0, `${what}: a round bound`);
+  assert.ok(bars[0].from <= expected.lowest && expected.lowest <= bars[0].to, `${what}: first bar`);
+  assert.ok(bars.at(-1).from <= expected.highest && expected.highest <= bars.at(-1).to, `${what}: last bar`);
   bars.slice(1).forEach((bar, i) => assert.equal(bar.from, bars[i].to + 1, `${what}: bars in a row`));
+  bars.forEach((bar) => assert.equal(bar.to - bar.from + 1, width, `${what}: bars of one width`));
   assert.equal(bars.reduce((n, bar) => n + bar.entrants, 0), expected.entrants, `${what}: bars' sum`);
 }
 

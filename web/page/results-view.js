@@ -161,35 +161,49 @@ function turnPage(by) {
 }
 
 // A bar chart in SVG: one bar for each item, its label below it and its
-// count above; the colours are the page's, in light and in dark.
+// value's text above; the colours are the page's, in light and in dark.
+// The bars rise to item.value of most (the largest value, unless a scale
+// is given), on a value axis whose ticks (value and text) stand at its
+// left, under the axis's name; the label axis is named below the labels.
 // Drawn at the width of its box, one unit a pixel, so that the text stays
 // readable on a phone; labels too long for their bar are slanted.
-function barChart(items, title, box) {
+function barChart(items, title, box, { most = null, ticks = [], valueAxis = '', labelAxis = '' } = {}) {
   const width = Math.max(280, Math.min(640, box.clientWidth || 640));
-  const wide = width / Math.max(1, items.length);
+  const axisRoom = ticks.length ? 44 : 0;
+  const wide = (width - axisRoom) / Math.max(1, items.length);
   const slanted = items.some((item) => item.label.length * 7.5 > wide * 0.95);
   // A slanted label reaches left of its bar: the first one needs room.
-  const left = slanted ? 44 : 0;
+  const left = Math.max(axisRoom, slanted ? 44 : 0);
   const step = (width - left) / Math.max(1, items.length);
-  const height = slanted ? 250 : 220;
-  const top = 24;
-  const bottom = slanted ? 70 : 40;
-  const most = Math.max(1, ...items.map((i) => i.value));
+  const top = valueAxis ? 40 : 24;
+  const bottom = (slanted ? 70 : 40) + (labelAxis ? 18 : 0);
+  const height = top + 156 + bottom;
+  const scale = most === null ? Math.max(1, ...items.map((i) => i.value)) : Math.max(1, most);
   const svg = svgElement('svg', { viewBox: `0 0 ${width} ${height}`, class: 'chart', 'aria-hidden': 'true' });
   svg.append(svgElement('title', {}, title));
+  const y0 = height - bottom;
+  const yOf = (value) => y0 - ((y0 - top) * value) / scale;
+  if (valueAxis) svg.append(svgElement('text', { x: 0, y: 14, class: 'label' }, valueAxis));
+  for (const tick of ticks) {
+    svg.append(svgElement('line', { x1: left - 4, x2: width, y1: yOf(tick.value), y2: yOf(tick.value), class: 'grid' }),
+      svgElement('text', { x: left - 6, y: yOf(tick.value) + 4, 'text-anchor': 'end', class: 'label' }, tick.text));
+  }
   items.forEach((item, i) => {
-    const h = ((height - top - bottom) * item.value) / most;
+    const h = y0 - yOf(item.value);
     const x = left + i * step + step * 0.1;
-    const y = height - bottom - h;
+    const y = y0 - h;
     svg.append(
       svgElement('rect', { x, y, width: step * 0.8, height: Math.max(h, item.value > 0 ? 1 : 0), class: 'bar' }),
-      svgElement('text', { x: x + step * 0.4, y: y - 6, 'text-anchor': 'middle' }, number(item.value)),
+      svgElement('text', { x: x + step * 0.4, y: y - 6, 'text-anchor': 'middle' }, item.text ?? number(item.value)),
       svgElement('text', slanted
-        ? { x: x + step * 0.4, y: height - bottom + 14, 'text-anchor': 'end', class: 'label',
-          transform: `rotate(-40 ${x + step * 0.4} ${height - bottom + 14})` }
-        : { x: x + step * 0.4, y: height - bottom + 18, 'text-anchor': 'middle', class: 'label' }, item.label));
+        ? { x: x + step * 0.4, y: y0 + 14, 'text-anchor': 'end', class: 'label',
+          transform: `rotate(-40 ${x + step * 0.4} ${y0 + 14})` }
+        : { x: x + step * 0.4, y: y0 + 18, 'text-anchor': 'middle', class: 'label' }, item.label));
   });
-  svg.append(svgElement('line', { x1: 0, x2: width, y1: height - bottom, y2: height - bottom, class: 'axis' }));
+  svg.append(svgElement('line', { x1: left, x2: width, y1: y0, y2: y0, class: 'axis' }));
+  if (labelAxis) {
+    svg.append(svgElement('text', { x: width, y: height - 4, 'text-anchor': 'end', class: 'label' }, labelAxis));
+  }
   return svg;
 }
 
@@ -229,17 +243,21 @@ function renderCharts(s) {
   const range = (bar) => (bar.from === bar.to ? number(bar.from) : `${number(bar.from)}–${number(bar.to)}`);
   $('histogram').replaceChildren(
     barChart(s.histogram.map((bar) => ({ label: range(bar), value: bar.entrants })),
-      'Az összpontszámok eloszlása', $('histogram')),
+      'Az összpontszámok eloszlása', $('histogram'), { valueAxis: 'vizsgázó', labelAxis: 'összpontszám' }),
     textTable('Az összpontszámok eloszlása', ['Összpontszám', 'Vizsgázók'],
       s.histogram.map((bar) => [range(bar), number(bar.entrants)])));
 
-  // The task that failed most people first.
-  const tasks = s.noPoints.map((n, t) => ({ task: t + 1, n }))
-    .sort((a, b) => b.n - a.n || a.task - b.task);
+  // The tasks in their order, each bar the share of the class that got no
+  // points on it, on a scale of the whole class.
+  const tasks = s.noPoints.map((n, t) => ({ task: t + 1, n }));
   $('task-chart').replaceChildren(
-    barChart(tasks.map((t) => ({ label: `${t.task}. feladat`, value: t.n })),
-      'Feladatonként a pontot nem érő vizsgázók', $('task-chart')),
-    textTable('Feladatonként a pontot nem érő vizsgázók', ['Feladat', 'Vizsgázók', 'Arány'],
+    barChart(tasks.map((t) => ({ label: `${t.task}. feladat`, value: t.n,
+      text: `${number(t.n)} (${percent(t.n, s.entrants)})` })),
+    'Feladatonként a pontot nem kapó vizsgázók aránya', $('task-chart'), {
+      most: s.entrants, valueAxis: 'az osztály',
+      ticks: [0, 0.5, 1].map((share) => ({ value: share * s.entrants, text: `${share * 100}%` })),
+    }),
+    textTable('Feladatonként a pontot nem kapó vizsgázók', ['Feladat', 'Vizsgázók', 'Arány'],
       tasks.map((t) => [`${t.task}. feladat`, number(t.n), percent(t.n, s.entrants)])));
 }
 

@@ -182,16 +182,30 @@ export class Results {
     };
   }
 
-  // Bars of equal width from the lowest total to the highest, each a whole
-  // number of the counted widths, so that every count falls in one bar.
+  // Bars of equal width on round bounds (0–9, 10–19, or 0–49, 50–99…):
+  // the narrowest round width of 1, 2 or 5 times a power of ten that
+  // gives at most BARS bars and is a whole number of the counted widths,
+  // so that every count falls in one bar; each bar is its whole band, the
+  // last one too. Where no round width is such a multiple, the counted
+  // widths' own multiple is taken, from a bound that is a multiple of it.
   histogram(keys) {
-    const low = Math.floor(this.lowest / this.width) * this.width;
-    const span = this.highest - low + 1;
-    const units = Math.ceil(span / this.width);
-    const bar = Math.ceil(units / BARS) * this.width;
+    const span = this.highest - this.lowest + 1;
+    let bar = 0;
+    for (let ten = 1; bar === 0 && ten <= 1e10; ten *= 10) {
+      for (const step of [1, 2, 5]) {
+        const width = step * ten;
+        const from = Math.floor(this.lowest / width) * width;
+        if (width % this.width === 0 && Math.floor((this.highest - from) / width) + 1 <= BARS) {
+          bar = width;
+          break;
+        }
+      }
+    }
+    if (bar === 0) bar = Math.ceil(Math.ceil(span / this.width) / BARS) * this.width;
+    const low = Math.floor(this.lowest / bar) * bar;
     const bars = [];
     for (let from = low; from <= this.highest; from += bar) {
-      bars.push({ from, to: Math.min(from + bar - 1, this.highest), entrants: 0 });
+      bars.push({ from, to: from + bar - 1, entrants: 0 });
     }
     for (const key of keys) {
       bars[Math.floor((key * this.width - low) / bar)].entrants += this.counts.get(key);
