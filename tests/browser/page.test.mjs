@@ -293,8 +293,8 @@ function csvCells(text) {
 // The table's rows as the cells of the results sheet.
 function sheetCells(rows) {
   return [['Sorszám', 'Név', 'Chipszám', '1. feladat', '2. feladat', '3. feladat', '4. feladat', '5. feladat',
-    'Összpontszám', 'Eredmény'],
-  ...rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'sikertelen']
+    'Összpontszám', 'Helyezés', 'Eredmény'],
+  ...rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total, r.place ?? '', r.passed ? 'sikeres' : 'sikertelen']
     .map(String))];
 }
 
@@ -573,6 +573,15 @@ for (const browserName of engines) {
       assert.equal(converted.status, 0, converted.stderr);
       assert.deepEqual(csvCells(fs.readFileSync(path.join(dir, 'eredmenyek.csv'), 'utf8')), cells,
         'LibreOffice reads the workbook\'s cells');
+      // And its second sheet, the statistics, with their labels.
+      const all = spawnSync(soffice, [`-env:UserInstallation=${pathToFileURL(path.join(dir, 'profile')).href}`,
+        '--headless', '--convert-to', 'csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false,false,false,2',
+        '--outdir', path.join(dir, 'second'), path.join(dir, 'eredmenyek.xlsx')], { encoding: 'utf8', timeout: 120_000 });
+      assert.equal(all.status, 0, all.stderr);
+      const second = fs.readdirSync(path.join(dir, 'second')).find((name) => name.endsWith('.csv'));
+      const statistics = csvCells(fs.readFileSync(path.join(dir, 'second', second), 'utf8'));
+      assert.deepEqual(statistics.slice(0, 3), [['Adat', 'Érték'], ['Vizsgázók', '4'], ['Sikeres', '2']]);
+      assert.deepEqual(statistics.at(-1), ['5. feladat', '0']);
     });
 
     test('the example button runs the bundled example', async () => {

@@ -21,28 +21,42 @@ useScanner(fs.readFileSync(process.env.VIZSGA_XMLSCAN || path.join(root, 'build/
 // Rows as the results table has them: names that XML, a formula or a
 // delimiter would take for their own, accents, and the range's ends.
 const rows = [
-  { position: 1, name: 'Kovács Ödön', chip: 12, points: [10, 0, 3, 4, 5], total: 22, passed: false },
-  { position: 2, name: 'A <b> & "c"', chip: 2147483647, points: [1, 2, 3, 4, 5], total: 15, passed: true },
-  { position: 3, name: '=SUM(A1)', chip: 0, points: [-2147483648, 1, 1, 1, 1], total: -2147483644, passed: false },
-  { position: 4, name: 'Őri; "Ágnes"', chip: 7, points: [9, 9, 9, 9, 9], total: 45, passed: true },
+  { position: 1, name: 'Kovács Ödön', chip: 12, points: [10, 0, 3, 4, 5], total: 22, place: 2, passed: false },
+  { position: 2, name: 'A <b> & "c"', chip: 2147483647, points: [1, 2, 3, 4, 5], total: 15, place: 3, passed: true },
+  { position: 3, name: '=SUM(A1)', chip: 0, points: [-2147483648, 1, 1, 1, 1], total: -2147483644, place: 5,
+    passed: false },
+  { position: 4, name: 'Őri; "Ágnes"', chip: 7, points: [9, 9, 9, 9, 9], total: 45, place: 1, passed: true },
   // A text that looks like the format's escape, and a character that XML
-  // cannot hold, which the format escapes: each reads back as it was.
-  { position: 5, name: 'Tóth _x000D_ \u0001Éva', chip: 8, points: [1, 1, 1, 1, 1], total: 5, passed: true },
+  // cannot hold, which the format escapes: each reads back as it was. Its
+  // place is not known: an empty cell.
+  { position: 5, name: 'Tóth _x000D_ \u0001Éva', chip: 8, points: [1, 1, 1, 1, 1], total: 5, place: null, passed: true },
 ];
-const asCells = (r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? 'sikeres' : 'sikertelen'];
+const asCells = (r) => [r.position, r.name, r.chip, ...r.points, r.total, r.place ?? '',
+  r.passed ? 'sikeres' : 'sikertelen'];
+const statistics = { entrants: 5, passed: 3, mean: -429496691.4, median: { exact: true, value: 15 }, lowest: -2147483644,
+  highest: 45, noPoints: [1, 1, 0, 0, 0] };
 
 const bytesOf = async (blob) => new Uint8Array(await blob.arrayBuffer());
 
-test('the results workbook reads back cell by cell, its header first', async () => {
-  const book = await workbook.open(await bytesOf(await xlsx(rows)));
+test('the results workbook reads back cell by cell, its header first, and its statistics on a sheet of their own', async () => {
+  const book = await workbook.open(await bytesOf(await xlsx(rows, statistics)));
   const read = [];
   const found = await book.read(null, (row) => { read.push(row); });
-  assert.equal(found.sheets.length, 1);
+  assert.deepEqual(found.sheets.map((sheet) => sheet.name), ['Eredmények', 'Összesítés']);
+  const summary = [];
+  await (await workbook.open(await bytesOf(await xlsx(rows, statistics)))).read(1, (row) => {
+    summary.push(row.cells.map((c) => c.text));
+  });
+  assert.deepEqual(summary, [['Adat', 'Érték'], ['Vizsgázók', '5'], ['Sikeres', '3'],
+    ['Átlagos összpontszám', '-429496691.4'], ['Medián', '15'], ['Legkisebb összpontszám', '-2147483644'],
+    ['Legnagyobb összpontszám', '45'], [], ['Feladat', 'Pontot nem kapott'], ['1. feladat', '1'], ['2. feladat', '1'],
+    ['3. feladat', '0'], ['4. feladat', '0'], ['5. feladat', '0']]);
+
   assert.deepEqual(read.map((row) => row.number), [1, 2, 3, 4, 5, 6]);
   assert.deepEqual(read[0].cells.map((c) => c.text), HEADER);
   rows.forEach((r, i) => {
     const cells = read[i + 1].cells;
-    assert.deepEqual(cells.map((c) => c.kind), asCells(r).map((v) => (typeof v === 'number' ? 'number' : 'text')), r.name);
+    assert.deepEqual(cells.map((c) => c.kind), asCells(r).map((v) => (typeof v === 'number' ? 'number' : v === '' ? 'empty' : 'text')), r.name);
     assert.deepEqual(cells.map((c) => c.text), asCells(r).map(String), r.name);
   });
 });
@@ -65,7 +79,15 @@ test('every member of the results workbook has the CRC-32 and size that its dire
     ].join('\n'), file], { encoding: 'utf8' });
     assert.equal(check.status, 0, check.stderr);
     assert.equal(check.stdout.trim(), 'ok [Content_Types].xml _rels/.rels xl/_rels/workbook.xml.rels xl/styles.xml ' +
-      'xl/workbook.xml xl/worksheets/sheet1.xml');
+      'xl/workbook.xml xl/worksheets/sheet1.xml xl/worksheets/sheet2.xml');
+    // It opens ready: the columns as wide as their texts, the header frozen
+    // and filtered, printed landscape on one page's width.
+    const sheet = spawnSync('python3', ['-c', 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1])' +
+      ".read('xl/worksheets/sheet1.xml').decode())", file], { encoding: 'utf8' }).stdout;
+    for (const part of ['<pageSetUpPr fitToPage="1"/>', 'state="frozen"', '<col min="2" max="2" width="', '<autoFilter ref="A1:K6"/>',
+      '<pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/>']) {
+      assert.ok(sheet.includes(part), part);
+    }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -79,8 +101,8 @@ test('the CSV keeps a name that a spreadsheet would run as a formula as text, an
   const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(await bytesOf(csv(rows)));
   const lines = text.split('\r\n');
   assert.equal(lines[0], '\uFEFF' + HEADER.join(';'));
-  assert.equal(lines[3], "3;'=SUM(A1);0;-2147483648;1;1;1;1;-2147483644;sikertelen");
-  assert.equal(lines[4], '4;"Őri; ""Ágnes""";7;9;9;9;9;9;45;sikeres');
+  assert.equal(lines[3], "3;'=SUM(A1);0;-2147483648;1;1;1;1;-2147483644;5;sikertelen");
+  assert.equal(lines[4], '4;"Őri; ""Ágnes""";7;9;9;9;9;9;45;1;sikeres');
   assert.equal(lines.at(-1), '');
 });
 

@@ -29,7 +29,8 @@ export function offerReport(file, report, started) {
 export function offerSheets(file) {
   state.sheets.urls.forEach((url) => URL.revokeObjectURL(url));
   const base = 'eredmenyek-' + file.name.replace(/\.[^.]*$/, '');
-  state.sheets = { rows: resultsView.rows(), csvBlob: null, xlsxBlob: null, urls: [] };
+  state.sheets = { rows: resultsView.rows(), statistics: resultsView.statistics(), csvBlob: null, xlsxBlob: null,
+    urls: [] };
   $('results-csv').download = base + '.csv';
   $('results-xlsx').download = base + '.xlsx';
   // Made when first asked for: a sheet of 10,000 rows takes a while, and
@@ -46,7 +47,7 @@ export function csvSheet() {
 }
 export function xlsxSheet() {
   const sheets = state.sheets;
-  if (!sheets.xlsxBlob && sheets.rows) sheets.xlsxBlob = exported.xlsx(sheets.rows);
+  if (!sheets.xlsxBlob && sheets.rows) sheets.xlsxBlob = exported.xlsx(sheets.rows, sheets.statistics);
   return sheets.xlsxBlob;
 }
 

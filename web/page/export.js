@@ -6,15 +6,18 @@ import { TASKS } from '../shared/exam.js';
 import { columnName } from '../shared/hungarian.js';
 import { archive } from '../shared/zip.js';
 
-// A row: [place, name, chip number, each task's points, total, passed].
+// A row: [position in the file, name, chip number, each task's points,
+// total, place by total, passed].
 export const HEADER = ['Sorszám', 'Név', 'Chipszám',
-  ...Array.from({ length: TASKS }, (_, t) => `${t + 1}. feladat`), 'Összpontszám', 'Eredmény'];
+  ...Array.from({ length: TASKS }, (_, t) => `${t + 1}. feladat`), 'Összpontszám', 'Helyezés', 'Eredmény'];
 const PASSED = 'sikeres';
 const FAILED = 'sikertelen';
 
-// The cells of each row: numbers as numbers, the rest as text.
+// The cells of each row: numbers as numbers, the rest as text; a place
+// that is not known is an empty text.
 function cells(rows) {
-  return rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total, r.passed ? PASSED : FAILED]);
+  return rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total,
+    Number.isInteger(r.place) ? r.place : '', r.passed ? PASSED : FAILED]);
 }
 
 // A spreadsheet program reads a text cell that begins with one of these as
@@ -50,21 +53,66 @@ const RELS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationship
 const PACKAGE_RELS = 'http://schemas.openxmlformats.org/package/2006/relationships';
 const CONTENT_TYPES = 'http://schemas.openxmlformats.org/package/2006/content-types';
 
-function sheetXml(rows) {
-  const body = [HEADER, ...cells(rows)].map((row, r) => `<row r="${r + 1}">` + row.map((value, c) => {
-    const ref = columnName(c) + (r + 1);
-    const style = r === 0 ? ' s="1"' : '';
-    return typeof value === 'number' ? `<c r="${ref}"${style}><v>${value}</v></c>`
-      : `<c r="${ref}"${style} t="inlineStr"><is><t xml:space="preserve">${xmlText(value)}</t></is></c>`;
-  }).join('') + '</row>').join('');
-  return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n' +
-    `<worksheet xmlns="${MAIN}">` +
-    '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
-    `<sheetData>${body}</sheetData></worksheet>`;
+const XML = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
+
+// A cell: a number, or an inline text; style 1 is bold. An empty text is
+// no cell.
+function cellXml(value, ref, bold) {
+  if (value === '') return '';
+  const style = bold ? ' s="1"' : '';
+  return typeof value === 'number' ? `<c r="${ref}"${style}><v>${value}</v></c>`
+    : `<c r="${ref}"${style} t="inlineStr"><is><t xml:space="preserve">${xmlText(value)}</t></is></c>`;
 }
 
-function parts(rows) {
-  const xml = '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n';
+// The width of each column, in characters, from its longest text: a
+// name is read whole, a header does not run into the next.
+function widths(table) {
+  const most = table[0].map(() => 4);
+  for (const row of table) {
+    row.forEach((value, c) => { most[c] = Math.max(most[c], Math.min(60, String(value).length + 2)); });
+  }
+  return '<cols>' + most.map((w, c) => `<col min="${c + 1}" max="${c + 1}" width="${w}" customWidth="1"/>`).join('') +
+    '</cols>';
+}
+
+// A sheet of the table's rows under their header, the header frozen and
+// filtered, the columns as wide as their texts, printed landscape on one
+// page's width. The entrants with the top total are in bold.
+function resultsXml(rows) {
+  const table = [HEADER, ...cells(rows)];
+  const highest = rows.reduce((most, r) => Math.max(most, r.total), -Infinity);
+  const body = table.map((row, r) => `<row r="${r + 1}">` + row.map((value, c) =>
+    cellXml(value, columnName(c) + (r + 1), r === 0 || rows[r - 1].total === highest)).join('') + '</row>').join('');
+  const range = `A1:${columnName(HEADER.length - 1)}${table.length}`;
+  return XML + `<worksheet xmlns="${MAIN}">` +
+    '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>' +
+    '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
+    widths(table) + `<sheetData>${body}</sheetData><autoFilter ref="${range}"/>` +
+    '<pageMargins left="0.5" right="0.5" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>' +
+    '<pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/></worksheet>';
+}
+
+// The class at a glance, as numbers with their labels: the statistics,
+// then per task how many got no points on it.
+function summaryXml(statistics) {
+  const s = statistics || { entrants: 0, passed: 0, noPoints: new Array(TASKS).fill(0) };
+  const table = [['Adat', 'Érték'], ['Vizsgázók', s.entrants], ['Sikeres', s.passed]];
+  if (s.entrants > 0) {
+    table.push(['Átlagos összpontszám', Math.round(s.mean * 100) / 100],
+      s.median.exact ? ['Medián', s.median.value] : ['Medián (tartomány)', `${s.median.from}–${s.median.to}`],
+      ['Legkisebb összpontszám', s.lowest], ['Legnagyobb összpontszám', s.highest]);
+  }
+  table.push(['', ''], ['Feladat', 'Pontot nem kapott']);
+  s.noPoints.forEach((n, t) => table.push([`${t + 1}. feladat`, n]));
+  const body = table.map((row, r) => `<row r="${r + 1}">` + row.map((value, c) =>
+    cellXml(value, columnName(c) + (r + 1), r === 0 || value === 'Feladat' || value === 'Pontot nem kapott'))
+    .join('') + '</row>').join('');
+  return XML + `<worksheet xmlns="${MAIN}">` + widths(table) + `<sheetData>${body}</sheetData></worksheet>`;
+}
+
+function parts(rows, statistics) {
+  const xml = XML;
+  const filtered = `'Eredmények'!$A$1:$${columnName(HEADER.length - 1)}$${rows.length + 1}`;
   return [
     ['[Content_Types].xml', xml +
       `<Types xmlns="${CONTENT_TYPES}">` +
@@ -72,16 +120,20 @@ function parts(rows) {
       '<Default Extension="xml" ContentType="application/xml"/>' +
       '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>' +
       '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' +
+      '<Override PartName="/xl/worksheets/sheet2.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' +
       '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>' +
       '</Types>'],
     ['_rels/.rels', xml + `<Relationships xmlns="${PACKAGE_RELS}">` +
       `<Relationship Id="rId1" Type="${RELS}/officeDocument" Target="xl/workbook.xml"/></Relationships>`],
     ['xl/workbook.xml', xml +
       `<workbook xmlns="${MAIN}" xmlns:r="${RELS}">` +
-      '<sheets><sheet name="Eredmények" sheetId="1" r:id="rId1"/></sheets></workbook>'],
+      '<sheets><sheet name="Eredmények" sheetId="1" r:id="rId1"/><sheet name="Összesítés" sheetId="2" r:id="rId3"/></sheets>' +
+      `<definedNames><definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">${filtered}</definedName>` +
+      '</definedNames></workbook>'],
     ['xl/_rels/workbook.xml.rels', xml + `<Relationships xmlns="${PACKAGE_RELS}">` +
       `<Relationship Id="rId1" Type="${RELS}/worksheet" Target="worksheets/sheet1.xml"/>` +
-      `<Relationship Id="rId2" Type="${RELS}/styles" Target="styles.xml"/></Relationships>`],
+      `<Relationship Id="rId2" Type="${RELS}/styles" Target="styles.xml"/>` +
+      `<Relationship Id="rId3" Type="${RELS}/worksheet" Target="worksheets/sheet2.xml"/></Relationships>`],
     ['xl/styles.xml', xml +
       `<styleSheet xmlns="${MAIN}">` +
       '<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font><font><b/><sz val="11"/><name val="Calibri"/></font></fonts>' +
@@ -92,7 +144,8 @@ function parts(rows) {
       '<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs>' +
       '<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>' +
       '</styleSheet>'],
-    ['xl/worksheets/sheet1.xml', sheetXml(rows)],
+    ['xl/worksheets/sheet1.xml', resultsXml(rows)],
+    ['xl/worksheets/sheet2.xml', summaryXml(statistics)],
   ];
 }
 
@@ -110,10 +163,11 @@ async function deflated(bytes) {
 }
 
 // The rows as the table has them: name as text (decoded as the report
-// shows it, "…" where it was cut).
-export async function xlsx(rows) {
+// shows it, "…" where it was cut); and the class's statistics on a sheet
+// of their own.
+export async function xlsx(rows, statistics = null) {
   const encoder = new TextEncoder();
-  const members = parts(rows).map(([name, text]) => [name, encoder.encode(text)]);
+  const members = parts(rows, statistics).map(([name, text]) => [name, encoder.encode(text)]);
   return new Blob(await archive(members, deflated),
     { type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' });
 }
