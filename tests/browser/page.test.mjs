@@ -782,6 +782,20 @@ for (const browserName of engines) {
         assert.match(got.error, why, file);
         assert.equal(got.resultShown, false, `${file}: not run as text`);
       }
+      // A report of windows-1250 names says so, and is offered in UTF-8 too.
+      await evaluateFile(session, at('exam-tab-1250.txt'));
+      const offered = await session.evaluate(async () => ({
+        link: document.getElementById('download').textContent,
+        utf8Shown: !document.getElementById('download-utf8-line').hidden,
+        utf8: await (await VizsgaPage.downloads().utf8()).text(),
+      }));
+      assert.match(offered.link, /windows-1250 kódolással/);
+      assert.equal(offered.utf8Shown, true);
+      assert.equal(offered.utf8, new TextDecoder('windows-1250').decode(native(at('exam-tab-1250.txt')).stdout));
+      const plainUtf8 = await evaluateFile(session, at('exam-input.txt'));
+      assert.equal(plainUtf8.resultShown, true);
+      assert.deepEqual(await session.evaluate(() => [document.getElementById('download').textContent,
+        document.getElementById('download-utf8-line').hidden]), ['A jelentés letöltése (.txt)', true]);
       // Tabs read right as they are, in windows-1250 or in UTF-16: no table needed.
       const shown = (await evaluateFile(session, at('exam-input.txt'))).shown;
       for (const file of ['exam-tab-1250.txt', 'exam-utf16.txt']) {

@@ -127,7 +127,7 @@ listen();
 // are read back.
 window.VizsgaPage = {
   downloads: () => ({ report: downloads.reportBlob(), exam: tables.examFile(),
-    csv: downloads.csvSheet(), xlsx: downloads.xlsxSheet() }),
+    csv: downloads.csvSheet(), xlsx: downloads.xlsxSheet(), utf8: () => downloads.utf8Report() }),
   // Whether the last run's results are all shown, the table and its downloads too.
   settled,
   // The results table's rows as shown, and the statistics, for the tests.
