@@ -1010,7 +1010,7 @@ for (const browserName of engines) {
       assert.equal(got.summary, EXAMPLE_SUMMARY);
     });
 
-    test('on a 375 px screen the summary is in view and no line needs a sideways scroll', { skip: chromiumOnly }, async () => {
+    test('on a 375 px screen the summary is in view, each entrant a card, every control big enough to tap', { skip: chromiumOnly }, async () => {
       const { page } = session;
       await page.setViewport({ width: 375, height: 740 });
       try {
@@ -1030,15 +1030,30 @@ for (const browserName of engines) {
         assert.ok(view.top >= 0 && view.bottom <= view.height, `summary at ${view.top}..${view.bottom} of ${view.height}`);
         assert.equal(view.scrollWidth, view.clientWidth, 'the report box does not scroll sideways');
         assert.ok(view.pageWidth <= view.width, 'nor does the page');
-        // The results table scrolls inside its own box, not the page.
-        const box = await session.evaluate(() => {
-          const e = document.querySelector('.table-box');
-          return { scrollWidth: e.scrollWidth, clientWidth: e.clientWidth, overflowX: getComputedStyle(e).overflowX,
-            pageWidth: document.documentElement.scrollWidth };
-        });
-        assert.ok(box.scrollWidth > box.clientWidth && box.overflowX === 'auto', JSON.stringify(box));
-        // The hidden texts of its sort buttons stay inside it too.
-        assert.ok(box.pageWidth <= view.width, `the page is ${box.pageWidth} px wide with the table`);
+        // Each entrant is a card: the name, the total, the place and the
+        // result in one view, with no sideways scroll; a failed one tinted.
+        const cards = await session.evaluate(() => [...document.querySelectorAll('#results-table tbody tr')].map((tr) => {
+          const rect = (i) => tr.cells[i].getBoundingClientRect();
+          const seen = [1, 8, 9, 10].map(rect);
+          return { inView: seen.every((r) => r.left >= 0 && r.right <= innerWidth && r.width > 0),
+            height: tr.getBoundingClientRect().height, tint: getComputedStyle(tr).backgroundColor,
+            failed: tr.classList.contains('failed') };
+        }));
+        assert.equal(cards.length, 2);
+        for (const card of cards) {
+          assert.ok(card.inView && card.height < 200, JSON.stringify(card));
+          assert.equal(card.tint !== 'rgba(0, 0, 0, 0)', card.failed, JSON.stringify(card));
+        }
+        // Every control to tap is 44 px high at least, and a link to each
+        // part of the results stands at the top.
+        const small = await session.evaluate(() => [...document.querySelectorAll('button, a, input[type=file], label.inline')]
+          .filter((e) => e.getClientRects().length && e.getBoundingClientRect().height < 44 && !e.closest('#about, th'))
+          .map((e) => e.id || e.textContent.trim().slice(0, 30)));
+        assert.deepEqual(small, []);
+        assert.deepEqual(await session.evaluate(() => [...document.querySelectorAll('#jump a')].map((a) => a.hash)),
+          ['#result-title', '#statistics-title', '#results-title']);
+        const pageWidth = await session.evaluate(() => document.documentElement.scrollWidth);
+        assert.ok(pageWidth <= view.width, `the page is ${pageWidth} px wide with the table`);
       } finally {
         await page.setViewport({ width: 800, height: 600 });
       }

@@ -96,8 +96,12 @@ function renderHead() {
   $('results-table').tHead.replaceChildren(row);
 }
 
-function cell(text, className = '') {
-  const td = element('td', className ? { class: className } : {});
+// A cell, named by its column for a narrow screen, where each row stands
+// as a card of labelled values.
+function cell(text, className = '', label = '') {
+  const attributes = className ? { class: className } : {};
+  if (label) attributes['data-label'] = label;
+  const td = element('td', attributes);
   td.append(text);
   return td;
 }
@@ -113,22 +117,22 @@ function renderBody() {
     const tr = element('tr', { class: (r.passed ? 'passed' : 'failed') + (r.winner ? ' winner' : '') });
     const name = element('td', {}, element('bdi', {}, r.name));
     if (r.winner) name.append(' ', element('strong', { class: 'badge' }, 'legtöbb pont'));
-    tr.append(cell(String(r.position), 'numeric'), name, cell(String(r.chip), 'numeric'));
-    for (const p of r.points) {
+    tr.append(cell(String(r.position), 'numeric', 'Sorszám'), name, cell(String(r.chip), 'numeric', 'Chipszám'));
+    for (const [t, p] of r.points.entries()) {
       if (p > 0) {
-        tr.append(cell(String(p), 'numeric'));
+        tr.append(cell(String(p), 'numeric', `${t + 1}.`));
       } else {
         // A task worth no points is the reason for failing: marked, in
         // words too.
-        const td = cell(String(p), 'numeric no-points');
+        const td = cell(String(p), 'numeric no-points', `${t + 1}.`);
         td.prepend(element('span', { 'aria-hidden': 'true' }, '✗ '));
         td.append(element('span', { class: 'visually-hidden' }, ' (nem ér pontot)'));
         tr.append(td);
       }
     }
     // A shared place is shown on each who shares it.
-    tr.append(cell(String(r.total), 'numeric'), cell(r.place === null ? '–' : `${r.place}.`, 'numeric'),
-      cell(r.passed ? 'sikeres' : 'sikertelen'));
+    tr.append(cell(String(r.total), 'numeric', 'Összesen'),
+      cell(r.place === null ? '–' : `${r.place}.`, 'numeric', 'Helyezés'), cell(r.passed ? 'sikeres' : 'sikertelen'));
     body.append(tr);
   }
   $('results-table').tBodies[0].replaceChildren(body);
@@ -267,6 +271,7 @@ export function show(results, facts) {
   const any = statistics !== null && statistics.entrants > 0;
   $('statistics').hidden = !any;
   $('results').hidden = !any;
+  $('jump').hidden = !any;
   state.statistics = any ? statistics : null;
   if (!any) {
     state.rows = [];
