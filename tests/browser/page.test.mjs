@@ -1108,6 +1108,49 @@ for (const browserName of engines) {
           header: 'table-header-group', rows: 'avoid', pager: false,
           columns: ['Sorszám', 'Név', 'Chipszám', '1. feladat', '2. feladat', '3. feladat', '4. feladat',
             '5. feladat', 'Összpontszám', 'Helyezés', 'Eredmény'] });
+        // On paper the colours are the light scheme's, even from a dark screen.
+        // Both at once: each of puppeteer's calls sets the other back.
+        const client = await page.createCDPSession();
+        await client.send('Emulation.setEmulatedMedia',
+          { media: 'print', features: [{ name: 'prefers-color-scheme', value: 'dark' }] });
+        const colours = await session.evaluate(() => ({
+          dark: matchMedia('(prefers-color-scheme: dark)').matches, print: matchMedia('print').matches,
+          text: getComputedStyle(document.getElementById('summary')).color,
+          background: getComputedStyle(document.body).backgroundColor,
+          accent: getComputedStyle(document.documentElement).getPropertyValue('--accent').trim(),
+          error: getComputedStyle(document.documentElement).getPropertyValue('--error').trim() }));
+        assert.deepEqual(colours, { dark: true, print: true, text: 'rgb(0, 0, 0)', background: 'rgba(0, 0, 0, 0)',
+          accent: '#0b5cad', error: '#b00020' });
+        await client.send('Emulation.setEmulatedMedia', { media: 'print', features: [] });
+        // Chosen so, only the summary and the statistics.
+        const summaryOnly = await session.evaluate(() => {
+          document.getElementById('print-summary').click();
+          const shows = (id) => document.getElementById(id).getClientRects().length > 0;
+          const got = ['summary', 'report', 'statistics', 'results-table'].filter(shows);
+          document.getElementById('print-summary').click();
+          return got;
+        });
+        assert.deepEqual(summaryOnly, ['summary', 'statistics']);
+        await client.send('Emulation.setEmulatedMedia', { media: '', features: [] });
+        await client.detach();
+      } finally {
+        await page.emulateMediaType(null);
+      }
+    });
+
+    test('printed, a report longer than the page shows says what it left out; a table\'s converted lines are not printed', { skip: chromiumOnly }, async () => {
+      const { page } = session;
+      const file = path.join(scratch, `hosszu-${browserName}.txt`);
+      fs.writeFileSync(file, Array.from({ length: 1200 }, (_, i) => `Nev${i} ${i} 1 1 1 1 1 1 1 1 1 1\n`).join(''));
+      await evaluateFile(session, file);
+      await page.emulateMediaType('print');
+      try {
+        const more = await session.evaluate(() => document.getElementById('more').getClientRects().length > 0 &&
+          document.getElementById('more').textContent);
+        assert.match(more, /első 1\s?000 sor látszik/);
+        await evaluateFile(session, path.join(root, 'tests/browser/fixtures/exam.xlsx'));
+        assert.deepEqual(await session.evaluate(() => ['table-summary', 'table-preview']
+          .map((id) => document.getElementById(id).getClientRects().length > 0)), [true, false]);
       } finally {
         await page.emulateMediaType(null);
       }

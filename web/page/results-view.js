@@ -272,6 +272,7 @@ export function show(results, facts) {
   $('statistics').hidden = !any;
   $('results').hidden = !any;
   $('jump').hidden = !any;
+  $('print-line').hidden = !any;
   state.statistics = any ? statistics : null;
   if (!any) {
     state.rows = [];
@@ -318,6 +319,9 @@ export function listen() {
     state.onlyFailed = $('only-failed').checked;
     state.page = 0;
     renderBody();
+  });
+  $('print-summary').addEventListener('change', (event) => {
+    document.body.classList.toggle('print-summary', event.target.checked);
   });
   $('page-previous').addEventListener('click', () => turnPage(-1));
   $('page-next').addEventListener('click', () => turnPage(1));
