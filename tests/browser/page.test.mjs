@@ -509,6 +509,18 @@ for (const browserName of engines) {
       const lowest = kept.slice().sort((a, b) => a.total - b.total || a.position - b.position)[0];
       assert.equal(got.first, String(lowest.position));
       assertStatistics(got.statistics, fs.readFileSync(file), '100,000 entrants');
+      // The filter's count is of the whole exam, and says how many of them the table holds.
+      const failedSaid = await session.evaluate(() => {
+        document.getElementById('only-failed').click();
+        const said = document.getElementById('results-shown').textContent;
+        document.getElementById('only-failed').click();
+        return said;
+      });
+      const group = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\\s?');
+      const failedAll = got.statistics.entrants - got.statistics.passed;
+      const failedKept = kept.filter((r) => !r.passed).length;
+      assert.match(failedSaid, new RegExp(`^${group(failedAll)} sikertelen vizsgázó; a táblázatban az első 10\\s000 ` +
+        `vizsgázó közül ${group(failedKept)}\\.$`));
       assert.match(got.note, /^A táblázat és a letöltés az első 10\s000 vizsgázót tartalmazza; további 90\s000 vizsgázó csak az összesítésben szerepel\.$/);
       if (browserName === 'chrome') {
         const heap = await session.evaluate(() => performance.memory.usedJSHeapSize);

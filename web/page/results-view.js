@@ -136,8 +136,13 @@ function renderBody() {
     body.append(tr);
   }
   $('results-table').tBodies[0].replaceChildren(body);
-  $('results-shown').textContent = state.onlyFailed
-    ? `${number(all.length)} sikertelen vizsgázó.` : '';
+  // The count is of the whole exam; the table holds those of its first
+  // entrants, which it says when they are fewer.
+  const failed = state.statistics ? state.statistics.entrants - state.statistics.passed : all.length;
+  $('results-shown').textContent = !state.onlyFailed ? ''
+    : failed === all.length ? `${number(failed)} sikertelen vizsgázó.`
+      : `${number(failed)} sikertelen vizsgázó; a táblázatban az első ${number(state.rows.length)} vizsgázó közül ` +
+        `${number(all.length)}.`;
   $('pager').hidden = pages === 1;
   const after = all.length - from - shown.length;
   $('page-position').textContent = `${number(from + 1)}–${number(from + shown.length)}. sor, ` +
