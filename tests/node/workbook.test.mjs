@@ -30,8 +30,14 @@ async function convert(name, wanted = null) {
   const progress = { inflated: 0 };
   const book = await workbook.open(read(name), progress);
   let builder = new ExamBuilder();
-  const found = await book.read(wanted, (row) => builder.add(row), () => { builder = new ExamBuilder(); });
-  return { ...found, result: builder.finish(), progress };
+  let readAgain = false;
+  const found = await book.read(wanted, (row) => builder.add(row), (spans) => {
+    if (!builder.mergesMatter(spans)) return false;
+    builder = new ExamBuilder();
+    readAgain = true;
+    return true;
+  });
+  return { ...found, result: builder.finish(), progress, readAgain };
 }
 
 test('each fixture gives the exam\'s text and what was done to get it, or the cell that stops it', async () => {
@@ -52,14 +58,18 @@ test('each fixture gives the exam\'s text and what was done to get it, or the ce
     { name: 'totaldiffers', text: exam, skipped: [1],
       differ: [{ ref: 'M3', sheet: '47', computed: '50' }, { ref: 'M5', sheet: '60', computed: '77' }] },
     { name: 'mergedname', error: 'A3:C3' },
+    { name: 'mergedtitle', text: exam, skipped: [1] },
     { name: 'hiddencolumn', error: 'M1', why: /fölösleges: .*; a munkalap I oszlopa rejtett, de az oldal azt is beolvassa/ },
   ];
   for (const c of cases) {
     for (const kind of ['xlsx', 'ods']) {
-      const { result, sheets, chosen, progress } = await convert(`${c.name}.${kind}`);
+      const { result, sheets, chosen, progress, readAgain } = await convert(`${c.name}.${kind}`);
       const what = `${c.name}.${kind}`;
       assert.equal(sheets[chosen].name, c.name, `${what}: the sheet`);
       assert.ok(progress.inflated > 0, `${what}: progress`);
+      // An .xlsx is read again only when a merged range covers a record's
+      // row, or the row that stopped the reading.
+      assert.equal(readAgain, kind === 'xlsx' && ['merged', 'mergedname'].includes(c.name), `${what}: read again`);
       if (c.text) {
         assert.equal(result.error, undefined, what);
         assert.equal(result.text, c.text, what);

@@ -69,12 +69,16 @@ onmessage = async (event) => {
     const book = await open(new Uint8Array(job.bytes), progress, link);
     const nameColumns = job.nameColumns || null;
     let builder = new ExamBuilder(nameColumns);
-    // A sheet whose merged ranges are found after its rows is read again,
-    // through them, from the start.
+    // A sheet whose merged ranges, found after its rows, cover a record or
+    // the row that stopped the reading is read again, through them.
     const found = await book.read(job.sheet, (row) => {
       onRow();
       return builder.add(row);
-    }, () => { builder = new ExamBuilder(nameColumns); });
+    }, (spans) => {
+      if (!builder.mergesMatter(spans)) return false;
+      builder = new ExamBuilder(nameColumns);
+      return true;
+    });
     send({ kind: DONE, ...found }, builder.finish());
   } catch (e) {
     postMessage({ kind: FAILED, reason: reason(e) });

@@ -46,6 +46,11 @@ export class Merges {
     return this.count === 0;
   }
 
+  // The rows that each range spans: [{ top, bottom }].
+  spans() {
+    return [...this.added, ...this.waiting, ...this.active].map((r) => ({ top: r.top, bottom: r.bottom }));
+  }
+
   // A range from its first cell's place and its spans; one of one cell is
   // none.
   add(top, left, rows, columns) {

@@ -408,6 +408,23 @@ export class ExamBuilder {
     return this.take(got, -1, row);
   }
 
+  // Whether merged ranges over these rows ({ top, bottom }) may change what
+  // the rows gave: one covers a record's row, or the reading stopped.
+  mergesMatter(spans) {
+    if (this.error) return true;
+    const rows = this.lineRows; // in order
+    return spans.some(({ top, bottom }) => {
+      let low = 0;
+      let high = rows.length;
+      while (low < high) {
+        const mid = (low + high) >>> 1;
+        if (rows[mid] < top) low = mid + 1;
+        else high = mid;
+      }
+      return low < rows.length && rows[low] <= bottom;
+    });
+  }
+
   take(got, at, row) {
     if (got.error) {
       this.error = withHidden(got.error, row);

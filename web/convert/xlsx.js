@@ -287,8 +287,9 @@ export async function xlsxBook(members, progress) {
       return { full, merges: found };
   };
   return {
-    // again(), when given, is called before the chosen sheet's rows are
-    // read a second time, through its merged ranges.
+    // again(spans), when given, is asked whether the chosen sheet's merged
+    // ranges, which span those rows, change what its rows gave: if it
+    // says so, the rows are read a second time, through them.
     async read(wanted, onRow, again = null) {
       const chosen = Number.isInteger(wanted) && wanted >= 0 && wanted < sheets.length ? wanted : active;
       // Each part is read once, however many sheets name it.
@@ -302,8 +303,7 @@ export async function xlsxBook(members, progress) {
         let read;
         if (i === chosen) {
           read = await rows(i, onRow);
-          if (!read.merges.empty && again !== null) {
-            again();
+          if (!read.merges.empty && again !== null && again(read.merges.spans())) {
             read = await rows(i, onRow, false, read.merges);
           }
         } else {
