@@ -14,6 +14,8 @@ import { pathToFileURL } from 'node:url';
 import { root } from '../cases.mjs';
 import './deflate-raw.mjs';
 import { formatKind, numberCell } from '../../web/convert/cells.js';
+import { Merges } from '../../web/convert/merges.js';
+import { columnName } from '../../web/shared/hungarian.js';
 import { inflaterLink, serveInflation } from '../../web/convert/inflate.js';
 import { ExamBuilder } from '../../web/convert/table.js';
 import * as workbook from '../../web/convert/workbook.js';
@@ -384,4 +386,14 @@ test('a stored number is the whole number that a sheet shows at 15 significant d
   const cases = [['7', '7'], ['3.9999999999999996', '4'], ['-2.0000000000000004', '-2'], ['1E3', '1000'],
     ['7.5', '7.5'], ['4.00000000000001', '4.00000000000001'], ['1e300', '1e300']];
   assert.deepEqual(cases.map(([stored]) => [stored, numberCell(0, 1, stored, 'number', false, false).text]), cases);
+});
+
+test('merged ranges over a whole sheet end with their reason, not with minutes of cells', () => {
+  const merges = new Merges();
+  for (let c = 0; c < 26; c++) merges.addRef(`${columnName(c)}1:${columnName(c)}1048576`);
+  const started = Date.now();
+  assert.throws(() => {
+    for (let number = 1; number <= 1048576; number++) merges.apply({ number, cells: [] });
+  }, /egyesített cellái több mint 20000000 cellát fednek le/);
+  assert.ok(Date.now() - started < 5_000, `${Date.now() - started} ms`);
 });

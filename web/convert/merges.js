@@ -15,6 +15,10 @@ import { cell } from './table.js';
 const MOST = 100000;
 // The most columns of a range that are made the range's.
 const WIDEST = 256;
+// The most cells that ranges may cover in the rows read: as many as the
+// cells of a sheet of a million rows of a teacher's width, so that ranges
+// over every row and column of an empty sheet end at once.
+const MOST_COVERED = 20000000;
 
 // A range of a sheet: its first and last rows (1-based) and columns
 // (0-based), its reference (C2:C7), and its first cell once its row is
@@ -40,6 +44,7 @@ export class Merges {
     this.waiting = []; // ranges whose first row is still to come, the next one last
     this.active = []; // ranges over the row being read
     this.count = 0;
+    this.covered = 0; // cells made a range's so far
   }
 
   get empty() {
@@ -107,6 +112,11 @@ export class Merges {
       // The columns of a teacher's table, at the most: a range as wide as
       // the sheet costs no more than a row of that many cells.
       const right = Math.min(range.right, range.left + WIDEST - 1);
+      this.covered += right - range.left + 1;
+      if (this.covered > MOST_COVERED) {
+        throw broken(`a munkalap egyesített cellái több mint ${MOST_COVERED} cellát fednek le a beolvasott ` +
+          'sorokban, ennyit egy vizsga táblázata nem: a munkafüzet sérült; mentse el újra a táblázatkezelőben');
+      }
       for (let column = range.left; column <= right; column++) {
         if (number === range.top && column === range.left) continue;
         while (cells.length < column) cells.push(cell(cells.length, number, ''));
