@@ -323,9 +323,26 @@ function widthOfRow(row) {
   return 0;
 }
 
-// The summary lists this many of the empty cells taken for 0; it counts
-// them all.
-const ZEROS_LISTED = 10;
+// The summary lists this many of the cells and rows of each kind that it
+// tells of (empty cells taken for 0, hidden rows…); it counts them all.
+const LISTED = 10;
+
+// The first LISTED of what is told of, and how many there are in all.
+class Tally {
+  constructor() {
+    this.items = [];
+    this.count = 0;
+  }
+
+  add(item) {
+    if (this.items.length < LISTED) this.items.push(item);
+    this.count++;
+  }
+
+  addAll(items) {
+    if (items !== null) for (const item of items) this.add(item);
+  }
+}
 const PREVIEW_LINES = 5;
 // Rows that may still be records once a wider row comes, at the most; past
 // that, the first of them is refused as it stands.
@@ -349,24 +366,19 @@ export class ExamBuilder {
     this.header = null; // the last row above the first record that held something
     this.totals = null; // the columns of totals that the header names
     this.totalsChecked = 0; // rows whose total in such a column was checked
-    this.totalsDiffer = []; // the first of those whose total is not the one computed
-    this.totalsDifferCount = 0;
+    this.totalsDiffer = new Tally(); // those whose total is not the one computed
     this.lines = [];
     this.lineRows = [];
     this.deferred = [];
     this.width = 0;
-    this.zeros = [];
-    this.grouped = []; // numbers written in groups of digits, read whole
-    this.groupedCount = 0;
+    this.zeros = new Tally(); // empty cells taken for 0
+    this.grouped = new Tally(); // numbers written in groups of digits, read whole
     this.merged = new Set(); // the merged ranges whose value counts in more than one cell
     this.mergedMore = false; // more of them than are listed
-    this.zeroCount = 0;
-    this.hidden = []; // records from rows that the sheet hides: listed, they count all the same
-    this.hiddenCount = 0;
+    this.hidden = new Tally(); // records from rows that the sheet hides: listed, they count all the same
     this.skippedAny = false; // a row before the first record that was not empty
     this.formulas = 0;
-    this.summaries = []; // rows that sum the others up or give the points to be had: left out, listed
-    this.summaryCount = 0;
+    this.summaries = new Tally(); // rows that sum the others up or give the points to be had: left out
     this.error = null;
   }
 
@@ -390,8 +402,7 @@ export class ExamBuilder {
       if (chosen !== null && chosen.length < this.nameColumns.candidates.length) this.names = new Set(chosen);
     }
     if (not !== null) {
-      if (this.summaries.length < ZEROS_LISTED) this.summaries.push(row.number);
-      this.summaryCount++;
+      this.summaries.add(row.number);
       return true;
     }
     const got = record(row, this.width, this.names, this.totals);
@@ -400,10 +411,6 @@ export class ExamBuilder {
       this.lines.push(null);
       this.lineRows.push(row.number);
       return true;
-    }
-    if (row.hidden && !got.error) {
-      if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
-      this.hiddenCount++;
     }
     return this.take(got, -1, row);
   }
@@ -436,26 +443,14 @@ export class ExamBuilder {
     } else {
       this.lines[at] = got.line;
     }
-    if (got.zeros !== null) {
-      for (const ref of got.zeros) {
-        if (this.zeros.length < ZEROS_LISTED) this.zeros.push(ref);
-      }
-      this.zeroCount += got.zeros.length;
-    }
-    if (got.grouped !== null) {
-      for (const ref of got.grouped) {
-        if (this.grouped.length < ZEROS_LISTED) this.grouped.push(ref);
-      }
-      this.groupedCount += got.grouped.length;
-    }
+    if (row.hidden) this.hidden.add(row.number);
+    this.zeros.addAll(got.zeros);
+    this.grouped.addAll(got.grouped);
     if (got.totalChecked) this.totalsChecked++;
-    if (got.differs !== null) {
-      if (this.totalsDiffer.length < ZEROS_LISTED) this.totalsDiffer.push(got.differs);
-      this.totalsDifferCount++;
-    }
+    if (got.differs !== null) this.totalsDiffer.add(got.differs);
     if (got.merged !== null) {
       for (const ref of got.merged) {
-        if (this.merged.size < ZEROS_LISTED) this.merged.add(ref);
+        if (this.merged.size < LISTED) this.merged.add(ref);
         else if (!this.merged.has(ref)) this.mergedMore = true;
       }
     }
@@ -468,10 +463,6 @@ export class ExamBuilder {
   finish() {
     for (const { row, at } of this.deferred) {
       if (!this.take(record(row, this.width, this.names, this.totals), at, row)) return { error: this.error };
-      if (row.hidden) {
-        if (this.hidden.length < ZEROS_LISTED) this.hidden.push(row.number);
-        this.hiddenCount++;
-      }
     }
     if (this.error) return { error: this.error };
     const lines = this.lines;
@@ -484,22 +475,22 @@ export class ExamBuilder {
       preview: lines.slice(0, PREVIEW_LINES),
       lineRows: this.lineRows,
       skipped,
-      zeros: this.zeros,
-      grouped: this.grouped,
-      groupedCount: this.groupedCount,
+      zeros: this.zeros.items,
+      zeroCount: this.zeros.count,
+      grouped: this.grouped.items,
+      groupedCount: this.grouped.count,
       merged: [...this.merged],
       mergedMore: this.mergedMore,
       nameColumns: this.nameColumns,
       totalColumns: this.totals === null ? [] : [...this.totals],
       totalsChecked: this.totalsChecked,
-      totalsDiffer: this.totalsDiffer,
-      totalsDifferCount: this.totalsDifferCount,
-      zeroCount: this.zeroCount,
-      hidden: this.hidden,
-      hiddenCount: this.hiddenCount,
+      totalsDiffer: this.totalsDiffer.items,
+      totalsDifferCount: this.totalsDiffer.count,
+      hidden: this.hidden.items,
+      hiddenCount: this.hidden.count,
       formulas: this.formulas,
-      summaries: this.summaries,
-      summaryCount: this.summaryCount,
+      summaries: this.summaries.items,
+      summaryCount: this.summaries.count,
     };
   }
 }

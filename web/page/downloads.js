@@ -15,18 +15,6 @@ const state = {
 
 export const reportBlob = () => state.report;
 
-// Whether bytes, in pieces, are UTF-8 (ASCII is).
-function isUtf8(buffers) {
-  const decoder = new TextDecoder('utf-8', { fatal: true });
-  try {
-    for (const b of buffers) decoder.decode(new Uint8Array(b), { stream: true });
-    decoder.decode();
-    return true;
-  } catch (e) {
-    return false;
-  }
-}
-
 // The report in UTF-8, each line read as the page shows it (UTF-8 where
 // it is, else windows-1250).
 export async function utf8Report() {
@@ -56,7 +44,7 @@ export function offerReport(file, report, started) {
   // The report holds the names' bytes as the file has them: one that is
   // no UTF-8 (a windows-1250 exam's) says so, and is offered in UTF-8 too,
   // as the page shows it, for an editor that reads only UTF-8.
-  const utf8 = isUtf8(report);
+  const utf8 = decode.isUtf8(report);
   view.download.textContent = utf8 ? 'A jelentés letöltése (.txt)'
     : 'A jelentés letöltése (.txt, windows-1250 kódolással, mint a vizsgafájl)';
   $('download-utf8-line').hidden = utf8;

@@ -14,6 +14,9 @@ function ranges(numbers) {
   return parts.join(', ');
 }
 
+// The first of what was counted, with "…" when there were more.
+const listed = (shown, count, separator = ', ') => shown.join(separator) + (count > shown.length ? `${separator}…` : '');
+
 // What the conversion did, in a line; sheet: the sheet's name, if any.
 export function describe(result, sheet = null) {
   const parts = [(sheet === null ? 'Táblázat' : `„${sheet}” munkalap`) + `: ${result.count} sor`];
@@ -37,19 +40,18 @@ export function describe(result, sheet = null) {
   }
   if (result.totalsChecked) {
     const letters = result.totalColumns.map(columnName).join(', ');
-    const differ = result.totalsDiffer.map((d) => `${d.ref}: ${d.sheet}, számolva ${d.computed}`).join('; ') +
-      (result.totalsDifferCount > result.totalsDiffer.length ? '; …' : '');
+    const differ = listed(result.totalsDiffer.map((d) => `${d.ref}: ${d.sheet}, számolva ${d.computed}`),
+      result.totalsDifferCount, '; ');
     parts.push(`${article(letters)} ${letters} oszlop összpontszámait az oldal nem olvassa be, csak ellenőrzi: ` +
       (result.totalsDifferCount ? `${result.totalsDifferCount} sorban eltérnek a számolttól (${differ})`
         : 'mind egyeznek a számolttal'));
   }
   if (result.zeroCount) {
-    const shown = result.zeros.join(', ') + (result.zeroCount > result.zeros.length ? ', …' : '');
-    parts.push(`${result.zeroCount} üres cella 0-nak véve (${shown})`);
+    parts.push(`${result.zeroCount} üres cella 0-nak véve (${listed(result.zeros, result.zeroCount)})`);
   }
   if (result.groupedCount) {
-    const shown = result.grouped.join(', ') + (result.groupedCount > result.grouped.length ? ', …' : '');
-    parts.push(`${result.groupedCount} ezresenként tagolt szám egészként olvasva (${shown})`);
+    parts.push(`${result.groupedCount} ezresenként tagolt szám egészként olvasva ` +
+      `(${listed(result.grouped, result.groupedCount)})`);
   }
   if (result.merged.length) {
     const shown = result.merged.join(', ') + (result.mergedMore ? ', …' : '');
@@ -58,8 +60,8 @@ export function describe(result, sheet = null) {
   }
   if (result.formulas) parts.push(`${result.formulas} képlet tárolt értéke felhasználva`);
   if (result.hiddenCount) {
-    const shown = result.hidden.map((n) => `${n}.`).join(', ') + (result.hiddenCount > result.hidden.length ? ', …' : '');
-    parts.push(`${result.hiddenCount} rejtett sor is beolvasva (${shown}), mert a munkalapon adat áll benne`);
+    parts.push(`${result.hiddenCount} rejtett sor is beolvasva (${listed(result.hidden.map((n) => `${n}.`),
+      result.hiddenCount)}), mert a munkalapon adat áll benne`);
   }
   return parts.join(', ');
 }

@@ -4,6 +4,20 @@
 const utf8 = new TextDecoder('utf-8', { fatal: true });
 const cp1250 = new TextDecoder('windows-1250');
 
+// Whether bytes, in pieces (ArrayBuffers or views), are UTF-8, as ASCII is.
+export function isUtf8(pieces) {
+  const decoder = new TextDecoder('utf-8', { fatal: true });
+  try {
+    for (const piece of pieces) {
+      decoder.decode(piece instanceof ArrayBuffer ? new Uint8Array(piece) : piece, { stream: true });
+    }
+    decoder.decode();
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
 // A line of the report, or a name.
 export function line(bytes) {
   try {
