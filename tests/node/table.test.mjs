@@ -7,6 +7,7 @@ import { test } from 'node:test';
 import * as conversion from '../../web/shared/conversion.js';
 import { article } from '../../web/shared/hungarian.js';
 import { delimitedExam, delimitedRows, unclosedQuote } from '../../web/convert/delimited.js';
+import { HiddenColumns } from '../../web/convert/cells.js';
 import { SUMS } from '../../web/convert/layout.js';
 import { cell, toExam } from '../../web/convert/table.js';
 
@@ -165,6 +166,18 @@ test('a refusal says what the sheet hides of the row: the row itself', () => {
   const got = toExam([{ ...row, hidden: true }]);
   assert.equal(got.error.ref, 'D1');
   assert.match(got.error.why, /nem egész szám; ez a sor rejtett a munkalapon: jelenítse meg, vagy törölje/);
+});
+
+test('a hidden column that a record reads is said to be read', () => {
+  const [row] = rows(['A', '1', ...tasks]);
+  const hiddenColumns = new HiddenColumns();
+  hiddenColumns.hide(4, 4); // E, the second task's multiplier
+  const got = toExam([{ ...row, hiddenColumns }]);
+  assert.equal(got.error, undefined);
+  assert.match(conversion.describe(got), /, az E rejtett oszlop adatai is beolvasva, mert a munkalapon állnak$/);
+  const none = new HiddenColumns();
+  none.hide(12, 20); // past the row's cells
+  assert.doesNotMatch(conversion.describe(toExam([{ ...row, hiddenColumns: none }])), /rejtett oszlop/);
 });
 
 test('the article fits the word', () => {

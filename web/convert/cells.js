@@ -164,6 +164,13 @@ export class HiddenColumns {
     return this.hidden !== null && column < MAX_COLUMNS && this.hidden[column] === 1;
   }
 
+  // The hidden columns among a row's cells that hold something, by letters.
+  holding(cells) {
+    if (this.hidden === null) return [];
+    return cells.filter((c) => !c.blank && c.column < MAX_COLUMNS && this.hidden[c.column] === 1)
+      .map((c) => columnName(c.column));
+  }
+
   // The hidden columns among a row's cells, by letters.
   among(cells) {
     if (this.hidden === null) return [];

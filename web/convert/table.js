@@ -376,6 +376,7 @@ export class ExamBuilder {
     this.merged = new Set(); // the merged ranges whose value counts in more than one cell
     this.mergedMore = false; // more of them than are listed
     this.hidden = new Tally(); // records from rows that the sheet hides: listed, they count all the same
+    this.hiddenRead = new Set(); // hidden columns whose cells records read
     this.skippedAny = false; // a row before the first record that was not empty
     this.formulas = 0;
     this.summaries = new Tally(); // rows that sum the others up or give the points to be had: left out
@@ -444,6 +445,8 @@ export class ExamBuilder {
       this.lines[at] = got.line;
     }
     if (row.hidden) this.hidden.add(row.number);
+    // What a hidden column holds is read as any other cell: said so.
+    if (row.hiddenColumns) for (const letters of row.hiddenColumns.holding(row.cells)) this.hiddenRead.add(letters);
     this.zeros.addAll(got.zeros);
     this.grouped.addAll(got.grouped);
     if (got.totalChecked) this.totalsChecked++;
@@ -488,6 +491,7 @@ export class ExamBuilder {
       totalsDifferCount: this.totalsDiffer.count,
       hidden: this.hidden.items,
       hiddenCount: this.hidden.count,
+      hiddenColumns: [...this.hiddenRead],
       formulas: this.formulas,
       summaries: this.summaries.items,
       summaryCount: this.summaries.count,

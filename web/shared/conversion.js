@@ -63,6 +63,10 @@ export function describe(result, sheet = null) {
     parts.push(`${result.hiddenCount} rejtett sor is beolvasva (${listed(result.hidden.map((n) => `${n}.`),
       result.hiddenCount)}), mert a munkalapon adat áll benne`);
   }
+  if (result.hiddenColumns && result.hiddenColumns.length) {
+    const letters = result.hiddenColumns.join(', ');
+    parts.push(`${article(letters)} ${letters} rejtett oszlop adatai is beolvasva, mert a munkalapon állnak`);
+  }
   return parts.join(', ');
 }
 
