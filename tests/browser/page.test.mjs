@@ -225,7 +225,7 @@ function evaluateFile(session, file, timeout) {
 // The results table's rows that the model gives for a file: every entrant
 // up to the table's limit, named as the report names it, every one with
 // the top total marked.
-const KEPT = 10000;
+const KEPT = 1000000;
 function expectedRows(bytes) {
   const { entrants } = model(bytes);
   const highest = entrants.reduce((most, e) => Math.max(most, e.total), -Infinity);
@@ -470,58 +470,77 @@ for (const browserName of engines) {
       }
     });
 
-    test('100,000 entrants: the table holds 10,000, the statistics all, and sorts in half a second', async () => {
+    test('100,000 entrants: the table holds and sorts them all in half a second, prints 10,000 and says so', async () => {
       const count = 100_000;
+      const winnerAt = 22_932; // the only one with the top total, far past the first pages
       const file = path.join(scratch, `szazezer-${browserName}.txt`);
       const lines = [];
-      for (let i = 1; i <= count; i++) lines.push(`Nev${i} ${i} 1 ${i % 10} 2 ${i % 7} 1 1 1 1 1 ${i % 13}`);
+      for (let i = 1; i <= count; i++) {
+        lines.push(`Nev${i} ${i} 1 ${i % 10} 2 ${i === winnerAt ? 50 : i % 7} 1 1 1 1 1 ${i % 13}`);
+      }
       fs.writeFileSync(file, lines.join('\n') + '\n');
       await evaluateFile(session, file, LONGEST);
       const got = await session.evaluate(() => {
         const $ = (id) => document.getElementById(id);
-        const started = performance.now();
-        document.querySelector('#results-table button[data-key="total"]').click();
-        document.body.getBoundingClientRect(); // laid out
-        const sorted = performance.now() - started;
-        const first = document.querySelector('#results-table tbody tr').cells[0].textContent;
+        const firstShown = () => document.querySelector('#results-table tbody tr').cells[0].textContent;
+        const sortBy = (key) => {
+          const started = performance.now();
+          document.querySelector(`#results-table button[data-key="${key}"]`).click();
+          document.body.getBoundingClientRect(); // laid out
+          return performance.now() - started;
+        };
+        const times = { total: sortBy('total') };
+        const lowestFirst = firstShown();
+        times.totalDescending = sortBy('total');
+        const highestFirst = firstShown();
+        times.name = sortBy('name');
+        sortBy('total');
+        sortBy('total');
         // Scrolled down in the box, the next page starts at its first row.
         const box = $('results-table').closest('.table-box');
         box.scrollTop = 2000;
         $('page-next').click();
         const turned = { scrollTop: box.scrollTop, focused: document.activeElement === box,
           moreSaid: !$('table-scroll').hidden || box.scrollHeight <= box.clientHeight };
-        // Printed, the table holds every row.
+        // Printed, the table holds its first 10,000 rows, and says what it leaves out.
         dispatchEvent(new Event('beforeprint'));
-        const printed = document.querySelectorAll('#results-table tbody tr').length;
+        const printed = { rows: document.querySelectorAll('#results-table tbody tr').length,
+          first: firstShown(), cut: $('print-cut').hidden ? '' : $('print-cut').textContent };
         dispatchEvent(new Event('afterprint'));
-        return { printed, kept: VizsgaPage.results().length, rows: document.querySelectorAll('#results-table tbody tr').length,
-          sorted, first, statistics: VizsgaPage.statistics(), note: $('results-note').textContent,
-          position: $('page-position').textContent, turned };
+        return { printed, kept: VizsgaPage.tableLength(), rows: document.querySelectorAll('#results-table tbody tr').length,
+          times, lowestFirst, highestFirst, statistics: VizsgaPage.statistics(),
+          note: $('results-note').hidden ? '' : $('results-note').textContent,
+          cutAfter: $('print-cut').hidden, position: $('page-position').textContent, turned };
       });
       assert.deepEqual(got.turned, { scrollTop: 0, focused: true, moreSaid: true }, 'the next page from its first row');
-      assert.equal(got.kept, 10_000);
+      assert.equal(got.kept, count);
+      assert.equal(got.note, '', 'nothing said of entrants left out of the table');
       assert.equal(got.rows, 200, 'one page of the table');
-      assert.equal(got.printed, 10_000, 'printed, all of them');
-      assert.match(got.position, /^201–400\. sor, összesen 10\s000; utána még 9\s?600$/);
-      assert.ok(got.sorted < 500, `sorted in ${got.sorted} ms`);
-      // The lowest total among the first 10,000 comes first.
-      const kept = expectedRows(fs.readFileSync(file));
-      const lowest = kept.slice().sort((a, b) => a.total - b.total || a.position - b.position)[0];
-      assert.equal(got.first, String(lowest.position));
+      assert.equal(got.printed.rows, 10_000, 'printed, the first 10,000');
+      assert.equal(got.printed.first, String(winnerAt), 'printed from the order shown');
+      assert.match(got.printed.cut, /^A nyomtatásban a táblázat első 10\s000 sora szerepel; a további 90\s000 sor /);
+      assert.ok(got.cutAfter, 'the sentence only in print');
+      assert.match(got.position, /^201–400\. sor, összesen 100\s000; utána még 99\s600$/);
+      for (const [key, ms] of Object.entries(got.times)) assert.ok(ms < 500, `sorted by ${key} in ${ms} ms`);
+      // The lowest total of the whole exam comes first, then, the other way, the winner.
+      const all = expectedRows(fs.readFileSync(file));
+      const lowest = all.slice().sort((a, b) => a.total - b.total || a.position - b.position)[0];
+      assert.equal(got.lowestFirst, String(lowest.position));
+      assert.equal(got.highestFirst, String(winnerAt));
       assertStatistics(got.statistics, fs.readFileSync(file), '100,000 entrants');
-      // The filter's count is of the whole exam, and says how many of them the table holds.
+      // The filter's count is of the whole exam, as is the table.
       const failedSaid = await session.evaluate(() => {
         document.getElementById('only-failed').click();
-        const said = document.getElementById('results-shown').textContent;
+        const said = [document.getElementById('results-shown').textContent,
+          document.getElementById('page-position').textContent];
         document.getElementById('only-failed').click();
         return said;
       });
       const group = (n) => String(n).replace(/\B(?=(\d{3})+(?!\d))/g, '\\s?');
       const failedAll = got.statistics.entrants - got.statistics.passed;
-      const failedKept = kept.filter((r) => !r.passed).length;
-      assert.match(failedSaid, new RegExp(`^${group(failedAll)} sikertelen vizsgázó; a táblázatban az első 10\\s000 ` +
-        `vizsgázó közül ${group(failedKept)}\\.$`));
-      assert.match(got.note, /^A táblázat és a letöltés az első 10\s000 vizsgázót tartalmazza; további 90\s000 vizsgázó csak az összesítésben szerepel\.$/);
+      assert.equal(failedAll, all.filter((r) => !r.passed).length);
+      assert.match(failedSaid[0], new RegExp(`^${group(failedAll)} sikertelen vizsgázó\\.$`));
+      assert.match(failedSaid[1], new RegExp(`összesen ${group(failedAll)};`));
       if (browserName === 'chrome') {
         const heap = await session.evaluate(() => performance.memory.usedJSHeapSize);
         assert.ok(heap < 256e6, `the page's heap: ${heap} bytes`);
@@ -543,8 +562,8 @@ for (const browserName of engines) {
     test('the results sheet as CSV: the table\'s cells, as a Hungarian Excel opens them', async () => {
       await evaluateFile(session, namesFile());
       const got = await session.evaluate(async () => {
-        const { csv, xlsx } = VizsgaPage.downloads();
-        const bytes = new Uint8Array(await (await xlsx).arrayBuffer());
+        const csv = await VizsgaPage.downloads().csv;
+        const bytes = new Uint8Array(await (await VizsgaPage.downloads().xlsx).arrayBuffer());
         return { csv: await csv.text(), csvMark: new Uint8Array(await csv.slice(0, 3).arrayBuffer()).join(','),
           xlsx: Array.from(bytes), names: [document.getElementById('results-csv').download,
             document.getElementById('results-xlsx').download], rows: VizsgaPage.results() };

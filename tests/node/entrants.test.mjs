@@ -13,7 +13,9 @@ import { after, describe, test } from 'node:test';
 
 import { loadCases, root } from '../cases.mjs';
 import { model, statisticsOf } from '../model.mjs';
-import { KEPT, Results } from '../../web/program/results.js';
+import { KEPT, NAME_BYTES, Results } from '../../web/program/results.js';
+import { Table } from '../../web/page/entrants.js';
+import { line } from '../../web/shared/decode.js';
 
 const program = process.env.VIZSGA_PROGRAM && path.resolve(process.env.VIZSGA_PROGRAM);
 const withHooks = path.join(path.dirname(fileURLToPath(import.meta.url)), 'with-hooks.cjs');
@@ -46,10 +48,16 @@ function gathered(batches) {
 
 // The rows as the model has them, for the first KEPT entrants.
 const rowsOf = (entrants) => entrants.slice(0, KEPT).map((e, i) => ({
-  position: i + 1, name: [...e.name], chip: e.chip, points: e.points, total: e.total, passed: e.passed,
+  position: i + 1, name: line(e.name), chip: e.chip, points: e.points, total: e.total, passed: e.passed,
 }));
+// The table that the page is handed, as its rows.
+const tableOf = (results) => new Table(results.table(), results.statistics().highest ?? null);
+const rowsIn = (results) => {
+  const table = tableOf(results);
+  return Array.from({ length: table.length }, (_, i) => table.at(i));
+};
 const plain = (rows) => rows.map(({ position, name, chip, points, total, passed }) =>
-  ({ position, name: [...name], chip, points, total, passed }));
+  ({ position, name, chip, points, total, passed }));
 
 function assertStatistics(got, expected, what) {
   assert.equal(got.entrants, expected.entrants, `${what}: entrants`);
@@ -81,7 +89,7 @@ describe('every case: the entrants and the statistics that the page is handed', 
       const { facts, batches } = handed(c.input);
       const expected = model(c.input);
       const results = gathered(batches);
-      assert.deepEqual(plain(results.rows), rowsOf(expected.entrants), 'rows');
+      assert.deepEqual(plain(rowsIn(results)), rowsOf(expected.entrants), 'rows');
       assert.equal(facts.entrants, expected.entrants.length, 'facts: entrants');
       assert.equal(facts.winnerAt, expected.winnerAt, 'facts: the winner\'s place');
       assert.equal(facts.stoppedInRecord, expected.stoppedInRecord, 'facts: stopped inside a record');
@@ -103,18 +111,17 @@ describe('batches', { skip }, () => {
     assert.ok(batches.length >= 2, `${batches.length} batches`);
     const expected = model(input);
     const results = gathered(batches);
-    assert.deepEqual(plain(results.rows), rowsOf(expected.entrants));
+    assert.deepEqual(plain(rowsIn(results)), rowsOf(expected.entrants));
     assertStatistics(results.statistics(), statisticsOf(expected.entrants), 'long names');
   });
 
   test('a name longer than 1024 bytes comes cut at a character, and says so', () => {
     const name = '€'.repeat(500); // three bytes each
     const input = Buffer.from(`${name} 7 1 1 1 1 1 1 1 1 1 1\nRovid 8 1 1 1 1 1 1 1 1 1 1\n`);
-    const [row, next] = gathered(handed(input).batches).rows;
-    assert.equal(row.nameCut, true);
-    assert.deepEqual(Buffer.from(row.name), Buffer.from('€'.repeat(341)));
+    const [row, next] = rowsIn(gathered(handed(input).batches));
+    assert.equal(row.name, '€'.repeat(341) + '…');
     assert.equal(row.chip, 7);
-    assert.deepEqual({ name: Buffer.from(next.name).toString(), cut: next.nameCut }, { name: 'Rovid', cut: false });
+    assert.equal(next.name, 'Rovid');
   });
 });
 
@@ -155,7 +162,7 @@ describe('statistics', () => {
     assert.equal(got.histogram.reduce((n, bar) => n + bar.entrants, 0), totals.length);
     assert.equal(got.lowest, expected.lowest);
     assert.equal(got.highest, expected.highest);
-    assert.equal(results.rows.length, KEPT, 'the table keeps its first entrants');
+    assert.equal(results.table().count, totals.length, 'the table keeps every entrant');
   });
 
   test('the top total: how many share it, where the first of them stand, whether the first passed; every place', () => {
@@ -164,7 +171,7 @@ describe('statistics', () => {
     let top = results.statistics().top;
     assert.deepEqual(top, { count: 3, passed: true, positions: [2, 3, 5] });
     // Places by total, shared by those who share it: 1, 1, 1, 4, 5.
-    assert.deepEqual(results.placed().map((r) => r.place), [4, 1, 1, 5, 1]);
+    assert.deepEqual([...results.table().places], [4, 1, 1, 5, 1]);
     // A new top total starts the count again; a top scorer who failed is said.
     top = gathered([batchOf([8, 20, 0])]).statistics().top;
     assert.deepEqual(top, { count: 1, passed: true, positions: [2] });
@@ -179,6 +186,58 @@ describe('statistics', () => {
     assert.equal(got.lowest, -2147483648);
     assert.equal(got.highest, 2147483647);
     assert.equal(got.histogram.reduce((n, bar) => n + bar.entrants, 0), 3);
+  });
+});
+
+describe('the table', () => {
+  // A batch of entrants from [name, total, passed], the first task
+  // getting the total.
+  const batchOf = (entrants) => {
+    const names = Buffer.from(entrants.map(([name]) => name).join(''));
+    let end = 0;
+    return {
+      count: entrants.length, tasks: 5, stride: 8,
+      numbers: Int32Array.from(entrants.flatMap(([, total, passed], i) =>
+        [100 + i, total, 0, 0, 0, 0, total, passed ? 1 : 0])),
+      names, nameEnds: Uint32Array.from(entrants, ([name]) => (end += Buffer.byteLength(name))),
+    };
+  };
+  const positions = (table, key, descending) => [...table.order(key, descending)].map((i) => i + 1);
+
+  test('sorts every entrant by any column, equal values in input order both ways, names as Hungarian orders them', () => {
+    const results = gathered([batchOf([['Csaba', 5, true], ['Cukor', -7, false], ['Ábel', 5, true]]),
+      batchOf([['Zoltán', 2147483647, true], ['Adél', -2147483648, false], ['Csaba', 5, true]])]);
+    const table = tableOf(results);
+    assert.deepEqual(positions(table, 'total', false), [5, 2, 1, 3, 6, 4]);
+    assert.deepEqual(positions(table, 'total', true), [4, 1, 3, 6, 2, 5]);
+    assert.deepEqual(positions(table, 'name', false), [3, 5, 2, 1, 6, 4]);
+    assert.deepEqual(positions(table, 'name', true), [4, 1, 6, 2, 5, 3]);
+    assert.deepEqual(positions(table, 'passed', false), [2, 5, 1, 3, 4, 6]);
+    assert.deepEqual(positions(table, 'place', false), [4, 1, 3, 6, 2, 5]);
+    assert.deepEqual(positions(table, 'chip', true), [3, 6, 2, 5, 1, 4]);
+    assert.deepEqual(positions(table, 'position', true), [6, 5, 4, 3, 2, 1]);
+    assert.deepEqual(table.at(3), { position: 4, name: 'Zoltán', chip: 100, points: [2147483647, 0, 0, 0, 0],
+      total: 2147483647, place: 1, passed: true, winner: true });
+  });
+
+  test('keeps the first million entrants, and no more names than fit in its bound', () => {
+    const many = gathered([]);
+    const thousand = batchOf(Array.from({ length: 1000 }, (_, i) => ['N', i, true]));
+    for (let n = 0; n < KEPT / 1000 + 2; n++) many.add(thousand);
+    assert.equal(many.statistics().entrants, KEPT + 2000);
+    const table = many.table();
+    assert.equal(table.count, KEPT);
+    assert.equal(table.places.length, KEPT);
+    assert.equal(table.numbers.length, KEPT * 8);
+    assert.equal(tableOf(many).order('total', true)[0], 999, 'the first of the top total');
+
+    // Names of 1024 bytes: the table ends at the first that does not fit.
+    const long = gathered([]);
+    const batch = batchOf(Array.from({ length: 200 }, (_, i) => ['x'.repeat(1020) + String(i).padStart(4, '0'), i, true]));
+    for (let n = 0; n < NAME_BYTES / 1024 / 200 + 2; n++) long.add(batch);
+    assert.equal(long.table().count, NAME_BYTES / 1024);
+    assert.equal(long.table().names.length, NAME_BYTES);
+    assert.equal(tableOf(long).at(NAME_BYTES / 1024 - 1).name.slice(-4), String((NAME_BYTES / 1024 - 1) % 200).padStart(4, '0'));
   });
 });
 

@@ -93,12 +93,33 @@ test('every member of the results workbook has the CRC-32 and size that its dire
   }
 });
 
+test('a table of many rows is written in pieces that join seamlessly: every row read back, in order', async () => {
+  // 12,345 rows, as the results table hands them over (at(i), length).
+  const many = {
+    length: 12_345,
+    at: (i) => ({ position: i + 1, name: `Név ${i + 1}`, chip: i, points: [1, 2, 3, 4, i % 5], total: 10 + (i % 5),
+      place: null, passed: i % 5 > 0 }),
+  };
+  const read = [];
+  await (await workbook.open(await bytesOf(await xlsx(many)))).read(0, (row) => {
+    read.push([row.number, ...row.cells.map((c) => c.text)]);
+  });
+  assert.equal(read.length, many.length + 1);
+  for (const i of [0, 4999, 5000, 10_000, many.length - 1]) {
+    assert.deepEqual(read[i + 1], [i + 2, ...asCells(many.at(i)).map(String)], `row ${i + 1}`);
+  }
+  const text = new TextDecoder().decode(await bytesOf(await csv(many)));
+  const lines = text.split('\r\n');
+  assert.equal(lines.length, many.length + 2);
+  assert.equal(lines[5001], '5001;Név 5001;5000;1;2;3;4;0;10;;sikertelen');
+});
+
 test('the same rows give the same workbook, byte for byte', async () => {
   assert.deepEqual(await bytesOf(await xlsx(rows)), await bytesOf(await xlsx(rows.map((r) => ({ ...r })))));
 });
 
 test('the CSV keeps a name that a spreadsheet would run as a formula as text, and quotes a delimiter', async () => {
-  const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(await bytesOf(csv(rows)));
+  const text = new TextDecoder('utf-8', { ignoreBOM: true }).decode(await bytesOf(await csv(rows)));
   const lines = text.split('\r\n');
   assert.equal(lines[0], '\uFEFF' + HEADER.join(';'));
   assert.equal(lines[3], "3;'=SUM(A1);0;-2147483648;1;1;1;1;-2147483644;5;sikertelen");

@@ -107,5 +107,6 @@ test('the program\'s worker runs the program on the bytes it is given and hands 
   const report = Buffer.concat(m.report.map((b) => Buffer.from(b))).toString('utf8');
   assert.equal(report, fs.readFileSync(path.join(root, 'examples/expected-output.txt'), 'utf8'));
   assert.equal(m.facts.ending, 'endOfFile');
-  assert.equal(m.results.rows.length, m.facts.entrants);
+  assert.equal(m.results.table.count, m.facts.entrants);
+  assert.equal(m.results.table.numbers.length, m.facts.entrants * 8);
 });

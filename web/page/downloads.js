@@ -59,7 +59,7 @@ export function offerReport(file, report, started) {
 export function offerSheets(file) {
   state.sheets.urls.forEach((url) => URL.revokeObjectURL(url));
   const base = 'eredmenyek-' + file.name.replace(/\.[^.]*$/, '');
-  state.sheets = { rows: resultsView.rows(), statistics: resultsView.statistics(), csvBlob: null, xlsxBlob: null,
+  state.sheets = { rows: resultsView.table(), statistics: resultsView.statistics(), csvBlob: null, xlsxBlob: null,
     urls: [] };
   $('results-csv').download = base + '.csv';
   $('results-xlsx').download = base + '.xlsx';
@@ -69,7 +69,7 @@ export function offerSheets(file) {
   $('results-xlsx').href = '#';
 }
 
-// The results sheet as CSV, and as a workbook (a promise), made once.
+// The results sheet as CSV, and as a workbook (promises of Blobs), made once.
 export function csvSheet() {
   const sheets = state.sheets;
   if (!sheets.csvBlob && sheets.rows) sheets.csvBlob = exported.csv(sheets.rows);

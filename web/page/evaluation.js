@@ -6,6 +6,7 @@ import { DONE, FAILED, NEED_BYTES, PROGRESS, RUN } from '../shared/messages.js';
 import * as decode from '../shared/decode.js';
 import { offerReport, offerSheets } from './downloads.js';
 import { showNotices, showReport, showSummary, summaryText } from './report-view.js';
+import { Table } from './entrants.js';
 import * as resultsView from './results-view.js';
 import { formatSize, namedFile, scriptUrl, setError, setStatus, view } from './view.js';
 
@@ -57,7 +58,7 @@ export function unreadableText(file, error) {
 // the run failed or was ended.
 export function evaluate(run, file) {
   view.result.hidden = true;
-  resultsView.show(null, null);
+  resultsView.show(null);
   setStatus('Kiértékelés folyamatban: „' + file.name + '”…');
   view.progress.max = Math.max(file.size, 1);
   view.progress.value = 0;
@@ -111,6 +112,8 @@ function show(run, file, m, started) {
   const shownText = showReport(m);
   offerReport(file, m.report, started);
   m.report = null; // the download's Blob holds the bytes now: the buffers need not stay too
+  const statistics = m.results.statistics;
+  m.results = { statistics, table: new Table(m.results.table, statistics.entrants > 0 ? statistics.highest : null) };
   const notices = m.notices.map((bytes) => decode.message(bytes));
   showNotices(notices, file, m.facts);
   view.asTableLine.hidden = true;
@@ -121,11 +124,11 @@ function show(run, file, m, started) {
   view.result.hidden = false;
   // The results table and its downloads each in a task of its own, after
   // the report: the page's thread is never held long at once.
-  resultsView.show(null, null);
+  resultsView.show(null);
   const drawing = shown = {};
   setTimeout(() => {
     if (shown !== drawing || run.ended) return;
-    resultsView.show(m.results, m.facts);
+    resultsView.show(m.results);
     setTimeout(() => {
       if (shown !== drawing || run.ended) return;
       offerSheets(file);

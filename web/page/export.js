@@ -4,6 +4,7 @@
 // here, its parts zipped with the browser's own deflate.
 import { TASKS } from '../shared/exam.js';
 import { columnName } from '../shared/hungarian.js';
+import { crc32 } from '../shared/crc32.js';
 import { archive } from '../shared/zip.js';
 
 // A row: [position in the file, name, chip number, each task's points,
@@ -13,11 +14,23 @@ export const HEADER = ['Sorszám', 'Név', 'Chipszám',
 const PASSED = 'sikeres';
 const FAILED = 'sikertelen';
 
-// The cells of each row: numbers as numbers, the rest as text; a place
-// that is not known is an empty text.
-function cells(rows) {
-  return rows.map((r) => [r.position, r.name, r.chip, ...r.points, r.total,
-    Number.isInteger(r.place) ? r.place : '', r.passed ? PASSED : FAILED]);
+// The cells of a row: numbers as numbers, the rest as text; a place that
+// is not known is an empty text.
+const cellsOf = (r) => [r.position, r.name, r.chip, ...r.points, r.total,
+  Number.isInteger(r.place) ? r.place : '', r.passed ? PASSED : FAILED];
+
+// The rows (rows.at(i), rows.length: an array, or the results table's
+// entrants) a piece at a time, so that a sheet of a million is written
+// without its whole text at once, and the page's thread is free between
+// two pieces.
+const PIECE_ROWS = 5000;
+async function* pieces(rows) {
+  for (let from = 0; from < rows.length; from += PIECE_ROWS) {
+    if (from > 0) await new Promise((resolve) => { setTimeout(resolve, 0); });
+    const piece = [];
+    for (let i = from; i < Math.min(rows.length, from + PIECE_ROWS); i++) piece.push(rows.at(i));
+    yield piece;
+  }
 }
 
 // A spreadsheet program reads a text cell that begins with one of these as
@@ -31,9 +44,12 @@ function csvField(value) {
   return /[;"\r\n]/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
 }
 
-export function csv(rows) {
-  const lines = [HEADER, ...cells(rows)].map((row) => row.map(csvField).join(';'));
-  return new Blob(['\uFEFF' + lines.join('\r\n') + '\r\n'], { type: 'text/csv;charset=utf-8' });
+// The CSV, a promise of its Blob.
+export async function csv(rows) {
+  const line = (cells) => cells.map(csvField).join(';') + '\r\n';
+  const parts = ['\uFEFF' + line(HEADER)];
+  for await (const piece of pieces(rows)) parts.push(new Blob([piece.map((r) => line(cellsOf(r))).join('')]));
+  return new Blob(parts, { type: 'text/csv;charset=utf-8' });
 }
 
 // Text in XML: the five characters escaped, and the characters that XML
@@ -68,28 +84,52 @@ function cellXml(value, ref, bold) {
 // name is read whole, a header does not run into the next.
 function widths(table) {
   const most = table[0].map(() => 4);
-  for (const row of table) {
-    row.forEach((value, c) => { most[c] = Math.max(most[c], Math.min(60, String(value).length + 2)); });
-  }
-  return '<cols>' + most.map((w, c) => `<col min="${c + 1}" max="${c + 1}" width="${w}" customWidth="1"/>`).join('') +
-    '</cols>';
+  for (const row of table) widen(most, row);
+  return colsXml(most);
 }
+function widen(most, row) {
+  row.forEach((value, c) => { most[c] = Math.max(most[c], Math.min(60, String(value).length + 2)); });
+}
+const colsXml = (most) => '<cols>' +
+  most.map((w, c) => `<col min="${c + 1}" max="${c + 1}" width="${w}" customWidth="1"/>`).join('') + '</cols>';
 
 // A sheet of the table's rows under their header, the header frozen and
 // filtered, the columns as wide as their texts, printed landscape on one
-// page's width. The entrants with the top total are in bold.
-function resultsXml(rows) {
-  const table = [HEADER, ...cells(rows)];
-  const highest = rows.reduce((most, r) => Math.max(most, r.total), -Infinity);
-  const body = table.map((row, r) => `<row r="${r + 1}">` + row.map((value, c) =>
-    cellXml(value, columnName(c) + (r + 1), r === 0 || rows[r - 1].total === highest)).join('') + '</row>').join('');
-  const range = `A1:${columnName(HEADER.length - 1)}${table.length}`;
-  return XML + `<worksheet xmlns="${MAIN}">` +
+// page's width. The entrants with the top total are in bold. Its bytes as
+// a Blob with their CRC-32, made a piece of rows at a time.
+async function resultsSheet(rows) {
+  const most = HEADER.map(() => 4);
+  widen(most, HEADER);
+  let highest = -Infinity;
+  for await (const piece of pieces(rows)) {
+    for (const r of piece) {
+      widen(most, cellsOf(r));
+      highest = Math.max(highest, r.total);
+    }
+  }
+  const encoder = new TextEncoder();
+  const parts = [];
+  let crc = 0;
+  const add = (text) => {
+    const bytes = encoder.encode(text);
+    crc = crc32(crc, bytes);
+    parts.push(new Blob([bytes]));
+  };
+  const rowXml = (cells, r, bold) => `<row r="${r}">` +
+    cells.map((value, c) => cellXml(value, columnName(c) + r, bold)).join('') + '</row>';
+  add(XML + `<worksheet xmlns="${MAIN}">` +
     '<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>' +
     '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>' +
-    widths(table) + `<sheetData>${body}</sheetData><autoFilter ref="${range}"/>` +
+    colsXml(most) + '<sheetData>' + rowXml(HEADER, 1, true));
+  let at = 2;
+  for await (const piece of pieces(rows)) {
+    add(piece.map((r) => rowXml(cellsOf(r), at++, r.total === highest)).join(''));
+  }
+  const range = `A1:${columnName(HEADER.length - 1)}${rows.length + 1}`;
+  add(`</sheetData><autoFilter ref="${range}"/>` +
     '<pageMargins left="0.5" right="0.5" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>' +
-    '<pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/></worksheet>';
+    '<pageSetup orientation="landscape" fitToWidth="1" fitToHeight="0"/></worksheet>');
+  return { blob: new Blob(parts), crc };
 }
 
 // The class at a glance, as numbers with their labels: the statistics,
@@ -110,7 +150,7 @@ function summaryXml(statistics) {
   return XML + `<worksheet xmlns="${MAIN}">` + widths(table) + `<sheetData>${body}</sheetData></worksheet>`;
 }
 
-function parts(rows, statistics) {
+async function parts(rows, statistics) {
   const xml = XML;
   const filtered = `'Eredmények'!$A$1:$${columnName(HEADER.length - 1)}$${rows.length + 1}`;
   return [
@@ -144,22 +184,22 @@ function parts(rows, statistics) {
       '<xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/></cellXfs>' +
       '<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>' +
       '</styleSheet>'],
-    ['xl/worksheets/sheet1.xml', resultsXml(rows)],
+    ['xl/worksheets/sheet1.xml', await resultsSheet(rows)],
     ['xl/worksheets/sheet2.xml', summaryXml(statistics)],
   ];
 }
 
-// Deflated by the browser; an engine without raw deflate stores the part
-// as it is, which every reader of the format also reads.
-async function deflated(bytes) {
+// Deflated by the browser, a Blob into a Blob; an engine without raw
+// deflate stores the part as it is, which every reader of the format also
+// reads.
+async function deflated(blob) {
   let stream;
   try {
     stream = new CompressionStream('deflate-raw');
   } catch (e) {
     return null;
   }
-  const out = new Blob([bytes]).stream().pipeThrough(stream);
-  return new Uint8Array(await new Response(out).arrayBuffer());
+  return new Response(blob.stream().pipeThrough(stream)).blob();
 }
 
 // The rows as the table has them: name as text (decoded as the report
@@ -167,7 +207,8 @@ async function deflated(bytes) {
 // of their own.
 export async function xlsx(rows, statistics = null) {
   const encoder = new TextEncoder();
-  const members = parts(rows, statistics).map(([name, text]) => [name, encoder.encode(text)]);
+  const members = (await parts(rows, statistics)).map(([name, data]) => [name,
+    typeof data === 'string' ? encoder.encode(data) : data]);
   return new Blob(await archive(members, deflated),
     { type: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet' });
 }

@@ -126,11 +126,17 @@ listen();
 // make no request, not even for its own blob: URLs, so this is how they
 // are read back.
 window.VizsgaPage = {
+  // Each sheet is made when asked for (a promise), as on a click.
   downloads: () => ({ report: downloads.reportBlob(), exam: tables.examFile(),
-    csv: downloads.csvSheet(), xlsx: downloads.xlsxSheet(), utf8: () => downloads.utf8Report() }),
+    get csv() { return downloads.csvSheet(); }, get xlsx() { return downloads.xlsxSheet(); },
+    utf8: () => downloads.utf8Report() }),
   // Whether the last run's results are all shown, the table and its downloads too.
   settled,
   // The results table's rows as shown, and the statistics, for the tests.
-  results: () => resultsView.rows(),
+  results: () => {
+    const table = resultsView.table();
+    return table ? Array.from({ length: table.length }, (_, i) => table.at(i)) : [];
+  },
+  tableLength: () => (resultsView.table() ? resultsView.table().length : 0),
   statistics: () => resultsView.statistics(),
 };

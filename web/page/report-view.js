@@ -150,8 +150,8 @@ function summaryPieces(facts, results) {
   const top = statistics.top;
   pieces.push(`Legtöbb pont (${formatNumber(statistics.highest)}): `, named);
   if (top.count > 1) {
-    const others = top.positions.slice(1, TIED_NAMED).map((position) => results.rows[position - 1])
-      .filter((r) => r !== undefined).map((r) => ({ name: shownName(decode.line(r.name) + (r.nameCut ? '…' : '')) }));
+    const others = top.positions.slice(1, TIED_NAMED).filter((position) => position <= results.table.length)
+      .map((position) => ({ name: shownName(results.table.name(position - 1)) }));
     const more = top.count - 1 - others.length;
     others.forEach((other, i) => pieces.push(i === others.length - 1 && more === 0 ? ' és ' : ', ', other));
     if (more > 0) pieces.push(` és még ${formatNumber(more)} vizsgázó`);

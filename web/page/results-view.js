@@ -4,7 +4,6 @@
 // entrant's points ("Eredmények": a table that sorts by any column and
 // filters those who did not pass), from the numbers that the program handed
 // over; nothing here is computed from the report's text.
-import { line } from '../shared/decode.js';
 import { TASKS } from '../shared/exam.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -28,40 +27,19 @@ const COLUMNS = [
 // them all.
 const PAGE_ROWS = 200;
 
-const state = { rows: [], statistics: null, sort: { key: 'position', descending: false }, onlyFailed: false,
-  page: 0, printing: false };
+// Printed, the table holds this many rows of its order at the most, and
+// says so when there are more: a million rows would print for hours.
+const PRINT_ROWS = 10000;
 
-// The rows as the page shows them: each name decoded as the report shows
-// it, "…" where the program handed it over cut; every entrant with the
-// top total marked, as a tie has more than one.
-function rowsOf(results, facts) {
-  const highest = results.statistics && results.statistics.entrants > 0 ? results.statistics.highest : null;
-  return results.rows.map((r) => ({
-    position: r.position,
-    name: line(r.name) + (r.nameCut ? '…' : ''),
-    chip: r.chip,
-    points: r.points,
-    total: r.total,
-    place: r.place === undefined ? null : r.place,
-    passed: r.passed,
-    winner: highest !== null ? r.total === highest : facts !== null && r.position === facts.winnerAt,
-  }));
-}
+// The table (entrants.js) and its order as shown: every entrant's index
+// sorted by the chosen column, only the failed ones when so filtered.
+const state = { table: null, statistics: null, sort: { key: 'position', descending: false }, onlyFailed: false,
+  shown: new Uint32Array(0), page: 0, printing: false };
 
-function valueOf(row, key) {
-  if (key.startsWith('task')) return row.points[Number(key.slice(4))];
-  if (key === 'passed') return row.passed ? 1 : 0;
-  return row[key];
-}
-
-const collator = new Intl.Collator('hu');
-function sorted(rows) {
-  const { key, descending } = state.sort;
-  const order = descending ? -1 : 1;
-  const compare = key === 'name' ? (a, b) => collator.compare(a.name, b.name)
-    : (a, b) => valueOf(a, key) - valueOf(b, key);
-  // Equal values stay in input order.
-  return rows.slice().sort((a, b) => order * compare(a, b) || a.position - b.position);
+// The indexes that the table shows, in its order, after a sort or a filter.
+function arrange() {
+  const order = state.table.order(state.sort.key, state.sort.descending);
+  state.shown = state.onlyFailed ? order.filter((i) => !state.table.passed(i)) : order;
 }
 
 // An element with its attributes and children (nodes or text).
@@ -107,13 +85,14 @@ function cell(text, className = '', label = '') {
 }
 
 function renderBody() {
-  const all = sorted(state.onlyFailed ? state.rows.filter((r) => !r.passed) : state.rows);
+  const all = state.shown;
   const pages = Math.max(1, Math.ceil(all.length / PAGE_ROWS));
   state.page = Math.min(state.page, pages - 1);
   const from = state.printing ? 0 : state.page * PAGE_ROWS;
-  const shown = state.printing ? all : all.slice(from, from + PAGE_ROWS);
+  const shown = all.subarray(from, from + (state.printing ? PRINT_ROWS : PAGE_ROWS));
   const body = document.createDocumentFragment();
-  for (const r of shown) {
+  for (const i of shown) {
+    const r = state.table.at(i);
     const tr = element('tr', { class: (r.passed ? 'passed' : 'failed') + (r.winner ? ' winner' : '') });
     const name = element('td', {}, element('bdi', {}, r.name));
     if (r.winner) name.append(' ', element('strong', { class: 'badge' }, 'legtöbb pont'));
@@ -136,12 +115,17 @@ function renderBody() {
     body.append(tr);
   }
   $('results-table').tBodies[0].replaceChildren(body);
+  const notPrinted = all.length - shown.length;
+  $('print-cut').textContent = state.printing && notPrinted > 0
+    ? `A nyomtatásban a táblázat első ${number(shown.length)} sora szerepel; a további ${number(notPrinted)} sor ` +
+      'a képernyőn lapozva és a letöltött táblázatban látható.' : '';
+  $('print-cut').hidden = !(state.printing && notPrinted > 0);
   // The count is of the whole exam; the table holds those of its first
   // entrants, which it says when they are fewer.
   const failed = state.statistics ? state.statistics.entrants - state.statistics.passed : all.length;
   $('results-shown').textContent = !state.onlyFailed ? ''
     : failed === all.length ? `${number(failed)} sikertelen vizsgázó.`
-      : `${number(failed)} sikertelen vizsgázó; a táblázatban az első ${number(state.rows.length)} vizsgázó közül ` +
+      : `${number(failed)} sikertelen vizsgázó; a táblázatban az első ${number(state.table.length)} vizsgázó közül ` +
         `${number(all.length)}.`;
   $('pager').hidden = pages === 1;
   const after = all.length - from - shown.length;
@@ -271,7 +255,7 @@ function renderCharts(s) {
 }
 
 // A finished run's results, or none (hides both sections).
-export function show(results, facts) {
+export function show(results) {
   const statistics = results ? results.statistics : null;
   const any = statistics !== null && statistics.entrants > 0;
   $('statistics').hidden = !any;
@@ -280,27 +264,28 @@ export function show(results, facts) {
   $('print-line').hidden = !any;
   state.statistics = any ? statistics : null;
   if (!any) {
-    state.rows = [];
+    state.table = null;
     return;
   }
   renderStatistics(statistics);
-  state.rows = rowsOf(results, facts);
+  state.table = results.table;
   state.sort = { key: 'position', descending: false };
   state.onlyFailed = false;
   state.page = 0;
   $('only-failed').checked = false;
-  const more = statistics.entrants - state.rows.length;
+  arrange();
+  const more = statistics.entrants - state.table.length;
   $('results-note').textContent = more > 0
-    ? `A táblázat és a letöltés az első ${number(state.rows.length)} vizsgázót tartalmazza; további ` +
+    ? `A táblázat és a letöltés az első ${number(state.table.length)} vizsgázót tartalmazza; további ` +
       `${number(more)} vizsgázó csak az összesítésben szerepel.` : '';
   $('results-note').hidden = more <= 0;
   renderHead();
   renderBody();
 }
 
-// The rows in input order, for the downloads.
-export function rows() {
-  return state.rows;
+// The table's entrants in input order, for the downloads: rows by at(i).
+export function table() {
+  return state.table;
 }
 
 // The view's controls, and its charts' watch on their box's width: started
@@ -316,6 +301,7 @@ export function listen() {
     const key = button.dataset.key;
     state.sort = { key, descending: state.sort.key === key ? !state.sort.descending : false };
     state.page = 0;
+    arrange();
     renderHead();
     renderBody();
     $('results-table').tHead.querySelector(`button[data-key="${key}"]`).focus();
@@ -323,6 +309,7 @@ export function listen() {
   $('only-failed').addEventListener('change', () => {
     state.onlyFailed = $('only-failed').checked;
     state.page = 0;
+    arrange();
     renderBody();
   });
   $('print-summary').addEventListener('change', (event) => {
@@ -330,9 +317,9 @@ export function listen() {
   });
   $('page-previous').addEventListener('click', () => turnPage(-1));
   $('page-next').addEventListener('click', () => turnPage(1));
-  // Printed, every row of the table, in the order and with the filter shown.
-  window.addEventListener('beforeprint', () => { state.printing = true; if (state.rows.length) renderBody(); });
-  window.addEventListener('afterprint', () => { state.printing = false; if (state.rows.length) renderBody(); });
+  // Printed, the table's rows in the order and with the filter shown, up to PRINT_ROWS.
+  window.addEventListener('beforeprint', () => { state.printing = true; if (state.table) renderBody(); });
+  window.addEventListener('afterprint', () => { state.printing = false; if (state.table) renderBody(); });
 }
 
 // The statistics shown, for the tests.

@@ -150,12 +150,13 @@ function run(job) {
     if (!(e && e.name === 'ExitStatus')) throw e;
   }
   const report = out.all();
+  const { transfer, ...table } = state.results.table();
   postMessage({
     kind: DONE,
     status: state.exitStatus,
     facts: state.facts,
     notices: state.notices,
-    results: { rows: state.results.placed(), statistics: state.results.statistics() },
+    results: { table, statistics: state.results.statistics() },
     report,
     head: out.head,
     headCuts: out.headCuts,
@@ -163,7 +164,7 @@ function run(job) {
     last: out.last,
     lastLength: out.lastLength,
     messages: concat(err.all().map((b) => new Uint8Array(b))),
-  }, report);
+  }, [...report, ...transfer]);
 }
 
 self.Module = {

@@ -1,11 +1,16 @@
-import { ENTRANT_NUMBERS, NAME_CUT, PASSED, TASKS } from '../shared/exam.js';
+import { ENTRANT_NUMBERS, PASSED, TASKS } from '../shared/exam.js';
 
 // The entrants as the program evaluated them, gathered in the worker as the
-// program hands them over in batches: the first KEPT of them whole, for the
-// results table, and every one of them in the class's statistics, in
-// memory bounded whatever the number of entrants.
-// The results table holds this many entrants; the rest are counted.
-export const KEPT = 10000;
+// program hands them over in batches: the first KEPT of them in compact
+// arrays, for the results table, which sorts all of them, and every one of
+// them in the class's statistics, in memory bounded whatever the number of
+// entrants.
+// The results table holds this many entrants at the most; the rest are
+// counted. (The table sorts by a key of 2^20 places: page/entrants.js.)
+export const KEPT = 1000000;
+// And their names' bytes, 64 MiB at the most: as many names of the
+// program's longest (1024 bytes) as 65,536 entrants.
+export const NAME_BYTES = 1 << 26;
 // The totals are counted by value while there are at most this many
 // different ones; beyond, neighbouring values share a count (see coarsen),
 // and the median is known to within that width.
@@ -19,7 +24,11 @@ const PLACED = 1 << 24;
 
 export class Results {
   constructor() {
-    this.rows = [];
+    this.kept = 0; // entrants in the table
+    this.numbers = new Int32Array(1024 * ENTRANT_NUMBERS); // the kept ones' numbers, as the batches hold them
+    this.names = new Uint8Array(1 << 16); // their names' bytes
+    this.nameEnds = new Uint32Array(1024); // where each name ends in names
+    this.nameUsed = 0;
     this.entrants = 0;
     this.passed = 0;
     this.sum = 0; // exact while below 2^53: 4 million entrants of the largest totals
@@ -28,7 +37,7 @@ export class Results {
     this.noPoints = new Array(TASKS).fill(0);
     this.topCount = 0; // entrants with the top total
     this.topPassed = false; // whether the first of them passed
-    this.topRows = []; // the places of the first of them in the results' rows
+    this.topRows = []; // the positions of the first of them in the table
     this.totals = new Int32Array(1024); // every entrant's total, for the places
     this.totalsKept = true; // false past PLACED entrants: then no place is known
     this.width = 1; // of the values that share a count
@@ -62,7 +71,10 @@ export class Results {
       } else if (total === this.highest) {
         this.topCount++;
       }
-      if (total === this.highest && this.rows.length < KEPT && this.topRows.length < TOP_LISTED) {
+      const end = nameEnds[i];
+      this.keep(numbers.subarray(at, at + ENTRANT_NUMBERS), names.subarray(from, end));
+      from = end;
+      if (total === this.highest && this.kept === this.entrants && this.topRows.length < TOP_LISTED) {
         this.topRows.push(this.entrants);
       }
       for (let task = 0; task < TASKS; task++) {
@@ -70,26 +82,46 @@ export class Results {
       }
       this.count(total);
       this.keepTotal(total);
-      const end = nameEnds[i];
-      if (this.rows.length < KEPT) {
-        this.rows.push({
-          position: this.entrants,
-          name: names.slice(from, end),
-          nameCut: (flags & NAME_CUT) !== 0,
-          chip: numbers[at],
-          points: Array.from(numbers.subarray(at + 1, at + 1 + TASKS)),
-          total,
-          passed,
-        });
-      }
-      from = end;
     }
   }
 
-  // The kept rows, each with its place.
-  placed() {
-    this.placeRows();
-    return this.rows;
+  // An entrant in the table, while it holds fewer than KEPT and their
+  // names fit in NAME_BYTES; from the first that does not fit on, none:
+  // the table holds the exam's first entrants, whom it can name.
+  keep(entrant, name) {
+    if (this.kept !== this.entrants - 1 || this.kept === KEPT || this.nameUsed + name.length > NAME_BYTES) return;
+    const grown = (array, needed) => {
+      if (needed <= array.length) return array;
+      const larger = new array.constructor(Math.max(needed, array.length * 2));
+      larger.set(array);
+      return larger;
+    };
+    this.numbers = grown(this.numbers, (this.kept + 1) * ENTRANT_NUMBERS);
+    this.nameEnds = grown(this.nameEnds, this.kept + 1);
+    this.names = grown(this.names, this.nameUsed + name.length);
+    this.numbers.set(entrant, this.kept * ENTRANT_NUMBERS);
+    this.names.set(name, this.nameUsed);
+    this.nameUsed += name.length;
+    this.nameEnds[this.kept] = this.nameUsed;
+    this.kept++;
+  }
+
+  // The table: each kept entrant's numbers (ENTRANT_NUMBERS each, as the
+  // program hands them over), its name's bytes, ending at its nameEnds
+  // entry, and its place, or places null when too many entrants were
+  // evaluated to keep every total. Its arrays are its own, to be handed
+  // to the page (their buffers in transfers).
+  table() {
+    const table = {
+      count: this.kept,
+      numbers: this.numbers.slice(0, this.kept * ENTRANT_NUMBERS),
+      names: this.names.slice(0, this.nameUsed),
+      nameEnds: this.nameEnds.slice(0, this.kept),
+      places: this.places(),
+    };
+    table.transfer = [table.numbers.buffer, table.names.buffer, table.nameEnds.buffer];
+    if (table.places) table.transfer.push(table.places.buffer);
+    return table;
   }
 
   keepTotal(total) {
@@ -108,26 +140,26 @@ export class Results {
     this.totals[at] = total;
   }
 
-  // Each kept row's place in the whole exam by total: one more than the
-  // entrants with a higher total (1, 2, 2, 4); null when too many
+  // Each kept entrant's place in the whole exam by total: one more than
+  // the entrants with a higher total (1, 2, 2, 4); null when too many
   // entrants were evaluated to keep every total.
-  placeRows() {
-    if (!this.totalsKept) {
-      for (const row of this.rows) row.place = null;
-      return;
-    }
+  places() {
+    if (!this.totalsKept) return null;
     const all = this.totals.slice(0, this.entrants).sort();
-    for (const row of this.rows) {
-      // The first index whose total is higher than the row's.
+    const places = new Int32Array(this.kept);
+    for (let i = 0; i < this.kept; i++) {
+      const total = this.numbers[i * ENTRANT_NUMBERS + TASKS + 1];
+      // The first index whose total is higher than the entrant's.
       let low = 0;
       let high = all.length;
       while (low < high) {
         const mid = (low + high) >>> 1;
-        if (all[mid] <= row.total) low = mid + 1;
+        if (all[mid] <= total) low = mid + 1;
         else high = mid;
       }
-      row.place = 1 + all.length - low;
+      places[i] = 1 + all.length - low;
     }
+    return places;
   }
 
   count(total) {
@@ -171,7 +203,7 @@ export class Results {
     return {
       entrants: this.entrants,
       passed: this.passed,
-      kept: this.rows.length,
+      kept: this.kept,
       mean: this.sum / this.entrants,
       median,
       lowest: this.lowest,

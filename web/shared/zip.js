@@ -94,10 +94,12 @@ export function directory(bytes) {
   return members;
 }
 
-// An archive of the members ([name, bytes], in order), each deflated by
-// deflate(bytes) (a promise of the deflated bytes, or of null to store
-// them as they are), with no time of its own (1 January 1980, the format's
-// first day), so the same members give the same bytes.
+// An archive of the members ([name, data], in order; data the bytes, or
+// a Blob of them with its CRC-32 as { blob, crc }), each deflated by
+// deflate(blob) (a promise of a Blob of the deflated bytes, or of null to
+// store them as they are), with no time of its own (1 January 1980, the
+// format's first day), so the same members give the same bytes. The
+// archive is its pieces, to be joined in a Blob.
 export async function archive(files, deflate) {
   const encoder = new TextEncoder();
   const locals = [];
@@ -105,11 +107,11 @@ export async function archive(files, deflate) {
   let offset = 0;
   for (const [name, data] of files) {
     const nameBytes = encoder.encode(name);
-    const packed = await deflate(data);
+    const { blob, crc } = data instanceof Uint8Array ? { blob: new Blob([data]), crc: crc32(0, data) } : data;
+    const packed = await deflate(blob);
     const method = packed ? DEFLATED : STORED;
-    const stored = packed || data;
-    const crc = crc32(0, data);
-    const header = (size, isCentral) => {
+    const stored = packed || blob;
+    const header = (isCentral) => {
       const b = new DataView(new ArrayBuffer(isCentral ? CENTRAL_SIZE : LOCAL_SIZE));
       let at = 0;
       const u16 = (v) => { b.setUint16(at, v, true); at += 2; };
@@ -117,13 +119,13 @@ export async function archive(files, deflate) {
       u32(isCentral ? CENTRAL : LOCAL);
       if (isCentral) u16(20); // made by
       u16(20); u16(0x0800); u16(method); u16(0); u16(0x21); // version, UTF-8 names, method, time, date
-      u32(crc); u32(size); u32(data.length); u16(nameBytes.length); u16(0);
+      u32(crc); u32(stored.size); u32(blob.size); u16(nameBytes.length); u16(0);
       if (isCentral) { u16(0); u16(0); u16(0); u32(0); u32(offset); }
       return new Uint8Array(b.buffer);
     };
-    locals.push(header(stored.length, false), nameBytes, stored);
-    central.push(header(stored.length, true), nameBytes);
-    offset += LOCAL_SIZE + nameBytes.length + stored.length;
+    locals.push(header(false), nameBytes, stored);
+    central.push(header(true), nameBytes);
+    offset += LOCAL_SIZE + nameBytes.length + stored.size;
   }
   const centralSize = central.reduce((n, b) => n + b.length, 0);
   const end = new DataView(new ArrayBuffer(END_SIZE));
