@@ -615,10 +615,16 @@ for (const browserName of engines) {
       assert.deepEqual(statistics.at(-1), ['5. feladat', '0']);
     });
 
-    test('the example button runs the bundled example', async () => {
+    test('the example button runs the sample exam, its names in accents, named as itself', async () => {
+      // The page's sample is the case folder's exam, whose report the case holds.
+      const sample = path.join(root, 'tests/cases/page-sample');
+      assert.deepEqual(fs.readFileSync(path.join(root, 'examples/mintavizsga.txt')),
+        fs.readFileSync(path.join(sample, 'input.txt')));
       const got = await evaluateWith(session, () => session.click('#example'));
-      assert.deepEqual(got.report, fs.readFileSync(path.join(root, 'examples/expected-output.txt')));
-      assert.equal(got.summary, EXAMPLE_SUMMARY);
+      assert.deepEqual(got.report, fs.readFileSync(path.join(sample, 'stdout')));
+      assert.equal(got.downloadName, 'vizsgaeredmeny-mintavizsga.txt');
+      assert.equal(got.summary, EXAMPLE_SUMMARY.replace('Horvath Zsofia', 'Horváth Zsófia')
+        .replace('Nemeth Julia', 'Németh Júlia'));
     });
 
     test('the notices tell what part of a file was not read', async () => {

@@ -97,7 +97,7 @@ function listen() {
   });
   $('example').addEventListener('click', () => {
     view.table.hidden = true;
-    evaluateText(runs.begin(), new File([$('example-exam').textContent], 'input.txt', { type: 'text/plain' }));
+    evaluateText(runs.begin(), new File([$('example-exam').textContent], 'mintavizsga.txt', { type: 'text/plain' }));
   });
   $('stop').addEventListener('click', () => {
     runs.end();
