@@ -93,6 +93,56 @@ test('every member of the results workbook has the CRC-32 and size that its dire
   }
 });
 
+// Fields of a CSV as gnumeric writes it: commas, quotes doubled in quotes.
+function commaCells(text) {
+  const rows = [];
+  let row = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; i++) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
+    } else if (c === '"') {
+      quoted = true;
+    } else if (c === ',') {
+      row.push(field); field = '';
+    } else if (c === '\n') {
+      row.push(field); rows.push(row); row = []; field = '';
+    } else {
+      field += c;
+    }
+  }
+  return rows;
+}
+
+test('gnumeric reads both sheets of the results workbook back cell by cell, and says nothing of it', async (t) => {
+  if (spawnSync('ssconvert', ['--version']).error) {
+    t.skip('needs gnumeric\'s ssconvert (Debian package gnumeric)');
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_gnumeric_'));
+  try {
+    // The last row's name holds the format's escapes, which gnumeric shows
+    // as they stand (_x005F_x000D_), where Excel and LibreOffice decode them.
+    const plain = rows.slice(0, 4);
+    const file = path.join(dir, 'results.xlsx');
+    fs.writeFileSync(file, await bytesOf(await xlsx(plain, statistics)));
+    const run = spawnSync('ssconvert', ['-S', file, path.join(dir, 'sheet_%n.csv')], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    assert.equal(run.stderr, '', 'no warning of the workbook');
+    const sheet = (n) => commaCells(fs.readFileSync(path.join(dir, `sheet_${n}.csv`), 'utf8'));
+    assert.deepEqual(sheet(0), [HEADER, ...plain.map((r) => asCells(r).map(String))]);
+    assert.deepEqual(sheet(1).slice(0, 7), [['Adat', 'Érték'], ['Vizsgázók', '5'], ['Sikeres', '3'],
+      ['Átlagos összpontszám', '-429496691.4'], ['Medián', '15'], ['Legkisebb összpontszám', '-2147483644'],
+      ['Legnagyobb összpontszám', '45']]);
+    assert.deepEqual(sheet(1).slice(8), [['Feladat', 'Pontot nem kapott'], ['1. feladat', '1'], ['2. feladat', '1'],
+      ['3. feladat', '0'], ['4. feladat', '0'], ['5. feladat', '0']]);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('a table of many rows is written in pieces that join seamlessly: every row read back, in order', async () => {
   // 12,345 rows, as the results table hands them over (at(i), length).
   const many = {
