@@ -7,6 +7,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 
 import './deflate-raw.mjs';
@@ -138,6 +139,32 @@ test('gnumeric reads both sheets of the results workbook back cell by cell, and 
       ['Legnagyobb összpontszám', '45']]);
     assert.deepEqual(sheet(1).slice(8), [['Feladat', 'Pontot nem kapott'], ['1. feladat', '1'], ['2. feladat', '1'],
       ['3. feladat', '0'], ['4. feladat', '0'], ['5. feladat', '0']]);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('printed by LibreOffice, the results sheet fits one landscape page\'s width', async (t) => {
+  const soffice = (process.env.PATH || '').split(path.delimiter).map((dir) => path.join(dir, 'soffice'))
+    .find((file) => fs.existsSync(file));
+  if (!soffice) {
+    t.skip('needs LibreOffice (Debian package libreoffice-calc-nogui)');
+    return;
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vizsga_print_'));
+  try {
+    // A long name makes the columns wider than the page, ten rows fit its height.
+    const wide = Array.from({ length: 10 }, (_, i) => ({ ...rows[0], position: i + 1, name: 'Ó'.repeat(58) }));
+    fs.writeFileSync(path.join(dir, 'results.xlsx'), await bytesOf(await xlsx(wide, statistics)));
+    const run = spawnSync(soffice, [`-env:UserInstallation=${pathToFileURL(path.join(dir, 'profile')).href}`,
+      '--headless', '--convert-to', 'pdf', '--outdir', dir, path.join(dir, 'results.xlsx')],
+    { encoding: 'utf8', timeout: 120_000 });
+    assert.equal(run.status, 0, run.stderr);
+    // Each page's size: the results' one landscape page, then the statistics'.
+    const pdf = fs.readFileSync(path.join(dir, 'results.pdf'), 'latin1');
+    const pages = [...pdf.matchAll(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)]
+      .map(([, w, h]) => Number(w) > Number(h));
+    assert.equal(pages.filter((landscape) => landscape).length, 1, `pages landscape: ${pages}`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
