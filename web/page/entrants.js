@@ -3,6 +3,7 @@
 // here as rows, and sorted by any column over all of them. A name becomes
 // text only when its row is shown, or when the table is sorted by name.
 import { line } from '../shared/decode.js';
+import { ranksOf } from './collation.js';
 import { ENTRANT_NUMBERS, NAME_CUT, PASSED, TASKS } from '../shared/exam.js';
 
 // A sort key is a value and the entrant's index in one exact double:
@@ -10,8 +11,6 @@ import { ENTRANT_NUMBERS, NAME_CUT, PASSED, TASKS } from '../shared/exam.js';
 // the engine's own numeric sort orders a million entrants at once, equal
 // values in input order.
 const INDEX_SPAN = 1 << 20;
-
-const collator = new Intl.Collator('hu');
 
 export class Table {
   // table: { count, numbers, names, nameEnds, places } from the worker;
@@ -99,16 +98,7 @@ export class Table {
 
   // Each entrant's rank among the names in Hungarian order, from 0.
   rankByName() {
-    if (this.nameRanks) return this.nameRanks;
-    const names = Array.from({ length: this.count }, (_, i) => this.name(i));
-    const byName = new Uint32Array(this.count).map((_, i) => i);
-    byName.sort((a, b) => collator.compare(names[a], names[b]) || a - b);
-    this.nameRanks = new Int32Array(this.count);
-    let rank = 0;
-    for (let j = 1; j < this.count; j++) {
-      if (collator.compare(names[byName[j - 1]], names[byName[j]]) !== 0) rank++;
-      this.nameRanks[byName[j]] = rank;
-    }
+    if (!this.nameRanks) this.nameRanks = ranksOf(Array.from({ length: this.count }, (_, i) => this.name(i)));
     return this.nameRanks;
   }
 }
