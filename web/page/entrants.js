@@ -83,6 +83,11 @@ export class Table {
     const id = key + (descending ? ' descending' : '');
     let order = this.orders.get(id);
     if (order) return order;
+    if (key === 'position' && !descending) {
+      order = new Uint32Array(this.count).map((_, i) => i); // input order as it is
+      this.orders.set(id, order);
+      return order;
+    }
     const keys = new Float64Array(this.count);
     const sign = descending ? -1 : 1;
     for (let i = 0; i < this.count; i++) keys[i] = sign * this.value(key, i) * INDEX_SPAN + i;
