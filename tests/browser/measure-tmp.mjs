@@ -1,15 +1,21 @@
 import puppeteer from 'puppeteer-core';
-for (const [product, exe] of [['chrome', '/usr/bin/chromium'], ['firefox', '/usr/bin/firefox-esr']]) {
-const browser = await puppeteer.launch(product === 'chrome' ? { executablePath: exe, args: ['--no-sandbox'] } : { browser: 'firefox', executablePath: exe });
+const [page_, file, product = 'chrome'] = process.argv.slice(2);
+const browser = await puppeteer.launch(product === 'chrome' ? { executablePath: '/usr/bin/chromium', args: ['--no-sandbox'], protocolTimeout: 900000 } : { browser: 'firefox', executablePath: '/usr/bin/firefox-esr', protocolTimeout: 900000 });
+for (let round = 0; round < 3; round++) {
 const page = await browser.newPage();
-await page.goto('file://' + process.argv[2]);
-const input = await page.$('input[type=file]');
-await input.uploadFile(process.argv[3]);
-await page.waitForFunction(() => VizsgaPage.settled && VizsgaPage.settled(), { timeout: 300000, polling: 200 });
-const got = await page.evaluate(async () => {
-  const sortBy = (key) => { const s = performance.now(); document.querySelector(`#results-table button[data-key="${key}"]`).click(); document.body.getBoundingClientRect(); return Math.round(performance.now() - s); };
-  return { kept: VizsgaPage.tableLength(), total: sortBy('total'), name: sortBy('name'), name2: sortBy('name') };
-});
-console.log(product, got);
-await browser.close();
+await page.goto('file://' + page_);
+const input = await page.$('#file');
+const t0 = Date.now();
+await input.uploadFile(file);
+let last = ''; const marks = [];
+for (;;) {
+  const [status, done] = await page.evaluate(() => [document.getElementById('status').textContent.slice(0, 30) + '|' + document.getElementById('error').textContent.slice(0, 80), !document.getElementById('result').hidden || document.getElementById('error').textContent]);
+  if (status !== last) { marks.push([Date.now() - t0, status]); last = status; }
+  if (done) break;
+  await new Promise((r) => setTimeout(r, 20));
 }
+marks.push([Date.now() - t0, 'done']);
+console.log(JSON.stringify(marks));
+await page.close();
+}
+await browser.close();

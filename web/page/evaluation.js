@@ -55,8 +55,10 @@ export function unreadableText(file, error) {
 
 // The file evaluated in this run: resolves with the finished run's
 // message and its notices' texts once they are shown, or with null when
-// the run failed or was ended.
-export function evaluate(run, file) {
+// the run failed or was ended. A file that the page made holds bytes that
+// it has in hand (bytes, an ArrayBuffer): they go to the worker as they
+// are, which then has no file to read back.
+export function evaluate(run, file, bytes = null) {
   view.result.hidden = true;
   resultsView.show(null);
   setStatus('Kiértékelés folyamatban: „' + file.name + '”…');
@@ -101,7 +103,8 @@ export function evaluate(run, file) {
       if (!run.ended) fail({ name: 'Error', message: 'messageerror' });
     };
     run.controller.signal.addEventListener('abort', () => resolve(null));
-    worker.postMessage({ kind: RUN, file });
+    if (bytes) worker.postMessage({ kind: RUN, file, bytes }, [bytes]);
+    else worker.postMessage({ kind: RUN, file });
   });
 }
 

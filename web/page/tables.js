@@ -247,7 +247,9 @@ function showConversion(run, file, got, sheet, why = null) {
   $('as-text-line').hidden = why === null;
   $('as-text-why').textContent = why === null ? '' : TABLE_FIRST[why];
   view.table.hidden = false;
-  evaluate(run, state.exam);
+  // The text's bytes go to the program as they are; the File holds its own copy.
+  evaluate(run, state.exam, got.text.byteOffset === 0 && got.text.byteLength === got.text.buffer.byteLength
+    ? got.text.buffer : got.text.slice().buffer);
 }
 
 // Whether a run's file may be a table that the program read wrongly: it
