@@ -89,7 +89,11 @@ function makeOnClick(id, make) {
     if (link.getAttribute('href') !== '#') return;
     event.preventDefault();
     const sheets = state.sheets;
+    // A sheet of many entrants takes seconds: said while it is made.
+    const said = setTimeout(() => { $('sheet-making').textContent = 'A letöltendő fájl készül…'; }, 300);
     const blob = await make();
+    clearTimeout(said);
+    $('sheet-making').textContent = '';
     if (state.sheets !== sheets || !blob) return;
     const url = URL.createObjectURL(blob);
     sheets.urls.push(url);
