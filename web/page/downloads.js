@@ -91,9 +91,13 @@ function makeOnClick(id, make) {
     const sheets = state.sheets;
     // A sheet of many entrants takes seconds: said while it is made.
     const said = setTimeout(() => { $('sheet-making').textContent = 'A letöltendő fájl készül…'; }, 300);
-    const blob = await make();
-    clearTimeout(said);
-    $('sheet-making').textContent = '';
+    let blob;
+    try {
+      blob = await make();
+    } finally {
+      clearTimeout(said);
+      $('sheet-making').textContent = '';
+    }
     if (state.sheets !== sheets || !blob) return;
     const url = URL.createObjectURL(blob);
     sheets.urls.push(url);
