@@ -23,8 +23,7 @@ const COLUMNS = [
 ];
 
 // The table shows this many rows at a time, so that sorting and paging
-// stay quick: the browser lays out a long table slowly. Printed, it shows
-// them all.
+// stay quick: the browser lays out a long table slowly.
 const PAGE_ROWS = 200;
 
 // Printed, the table holds this many rows of its order at the most, and
