@@ -28,6 +28,7 @@ import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 import { HEADING, WINNER, loadCases, root } from '../cases.mjs';
+import { csvCells } from '../csv.mjs';
 import { model, statisticsOf } from '../model.mjs';
 import * as decode from '../../web/shared/decode.js';
 import { miniBrowser, WebKitPage } from './webkit.mjs';
@@ -263,31 +264,6 @@ function assertStatistics(got, bytes, what) {
 // The table and the statistics as the page holds them.
 function resultsShown() {
   return { rows: VizsgaPage.results(), statistics: VizsgaPage.statistics() };
-}
-
-// A CSV of semicolons, with quotes, as the results sheet is written.
-function csvCells(text) {
-  const rows = [];
-  let row = [];
-  let field = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
-    } else if (c === '"') {
-      quoted = true;
-    } else if (c === ';') {
-      row.push(field); field = '';
-    } else if (c === '\n' || (c === '\r' && text[i + 1] === '\n')) {
-      if (c === '\r') i++;
-      row.push(field); rows.push(row); row = []; field = '';
-    } else {
-      field += c;
-    }
-  }
-  if (field !== '' || row.length) { row.push(field); rows.push(row); }
-  return rows;
 }
 
 // The table's rows as the cells of the results sheet.

@@ -12,6 +12,7 @@ import { test } from 'node:test';
 
 import './deflate-raw.mjs';
 import { root } from '../cases.mjs';
+import { csvCells } from '../csv.mjs';
 import * as workbook from '../../web/convert/workbook.js';
 import { scannerCrc32, useScanner } from '../../web/convert/xml.js';
 import { HEADER, csv, xlsx } from '../../web/page/export.js';
@@ -94,29 +95,6 @@ test('every member of the results workbook has the CRC-32 and size that its dire
   }
 });
 
-// Fields of a CSV as gnumeric writes it: commas, quotes doubled in quotes.
-function commaCells(text) {
-  const rows = [];
-  let row = [];
-  let field = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') { field += '"'; i++; } else if (c === '"') quoted = false; else field += c;
-    } else if (c === '"') {
-      quoted = true;
-    } else if (c === ',') {
-      row.push(field); field = '';
-    } else if (c === '\n') {
-      row.push(field); rows.push(row); row = []; field = '';
-    } else {
-      field += c;
-    }
-  }
-  return rows;
-}
-
 test('gnumeric reads both sheets of the results workbook back cell by cell, and says nothing of it', async (t) => {
   if (spawnSync('ssconvert', ['--version']).error) {
     t.skip('needs gnumeric\'s ssconvert (Debian package gnumeric)');
@@ -132,7 +110,7 @@ test('gnumeric reads both sheets of the results workbook back cell by cell, and 
     const run = spawnSync('ssconvert', ['-S', file, path.join(dir, 'sheet_%n.csv')], { encoding: 'utf8' });
     assert.equal(run.status, 0, run.stderr);
     assert.equal(run.stderr, '', 'no warning of the workbook');
-    const sheet = (n) => commaCells(fs.readFileSync(path.join(dir, `sheet_${n}.csv`), 'utf8'));
+    const sheet = (n) => csvCells(fs.readFileSync(path.join(dir, `sheet_${n}.csv`), 'utf8'), ',');
     assert.deepEqual(sheet(0), [HEADER, ...plain.map((r) => asCells(r).map(String))]);
     assert.deepEqual(sheet(1).slice(0, 7), [['Adat', 'Érték'], ['Vizsgázók', '5'], ['Sikeres', '3'],
       ['Átlagos összpontszám', '-429496691.4'], ['Medián', '15'], ['Legkisebb összpontszám', '-2147483644'],

@@ -25,7 +25,10 @@ function summaryWord(row) {
   let end = 0;
   while (end < text.length && end < 20 && !isSpace(text.charCodeAt(end))) end++;
   const word = text.slice(0, end).toLowerCase();
-  return SUMMARY_WORDS.has(word) || SUMMARY_WORDS.has(word.replace(/[:.,]+$/, ''));
+  if (SUMMARY_WORDS.has(word)) return true;
+  // A word with a colon or a point after it (Összesen:), as a label has.
+  const last = word.charCodeAt(word.length - 1);
+  return (last === 0x3A || last === 0x2E || last === 0x2C) && SUMMARY_WORDS.has(word.replace(/[:.,]+$/, ''));
 }
 
 // What a row that is no entrant's is: 'summary', a totals or points row,

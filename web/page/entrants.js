@@ -62,17 +62,22 @@ export class Table {
     };
   }
 
-  // A column's value of entrant i, as a 32-bit integer that orders it.
-  value(key, i) {
-    const at = i * ENTRANT_NUMBERS;
-    if (key.startsWith('task')) return this.numbers[at + 1 + Number(key.slice(4))];
+  // A column's value of each entrant (by its index), as a 32-bit integer
+  // that orders it.
+  valueOf(key) {
+    const numbers = this.numbers;
+    const at = (offset) => (i) => numbers[i * ENTRANT_NUMBERS + offset];
+    if (key.startsWith('task')) return at(1 + Number(key.slice(4)));
     switch (key) {
-      case 'chip': return this.numbers[at];
-      case 'total': return this.numbers[at + TASKS + 1];
-      case 'place': return this.places ? this.places[i] : 0;
-      case 'passed': return this.passed(i) ? 1 : 0;
-      case 'name': return this.rankByName()[i];
-      case 'position': return i;
+      case 'chip': return at(0);
+      case 'total': return at(TASKS + 1);
+      case 'place': return this.places ? (i) => this.places[i] : () => 0;
+      case 'passed': return (i) => (this.passed(i) ? 1 : 0);
+      case 'name': {
+        const ranks = this.rankByName();
+        return (i) => ranks[i];
+      }
+      case 'position': return (i) => i;
       default: throw new Error(`no column ${key}`);
     }
   }
@@ -90,7 +95,8 @@ export class Table {
     }
     const keys = new Float64Array(this.count);
     const sign = descending ? -1 : 1;
-    for (let i = 0; i < this.count; i++) keys[i] = sign * this.value(key, i) * INDEX_SPAN + i;
+    const value = this.valueOf(key);
+    for (let i = 0; i < this.count; i++) keys[i] = sign * value(i) * INDEX_SPAN + i;
     keys.sort();
     order = new Uint32Array(this.count);
     for (let j = 0; j < this.count; j++) {

@@ -22,6 +22,14 @@ const TOP_LISTED = 100;
 // The entrants whose totals are kept for their places, at the most (64 MB).
 const PLACED = 1 << 24;
 
+// The array, or a copy twice as long or as long as needed, if it is shorter.
+function grown(array, needed) {
+  if (needed <= array.length) return array;
+  const larger = new array.constructor(Math.max(needed, array.length * 2));
+  larger.set(array);
+  return larger;
+}
+
 export class Results {
   constructor() {
     this.kept = 0; // entrants in the table
@@ -29,6 +37,7 @@ export class Results {
     this.names = new Uint8Array(1 << 16); // their names' bytes
     this.nameEnds = new Uint32Array(1024); // where each name ends in names
     this.nameUsed = 0;
+    this.full = false; // an entrant did not fit: the table takes no more
     this.entrants = 0;
     this.passed = 0;
     this.sum = 0; // exact while below 2^53: 4 million entrants of the largest totals
@@ -51,7 +60,7 @@ export class Results {
     if (tasks !== TASKS || stride !== ENTRANT_NUMBERS) {
       throw new Error(`the program hands ${tasks} tasks in ${stride} numbers, the page shows ${TASKS}`);
     }
-    let from = 0;
+    const kept = this.keep(numbers, names, nameEnds, count);
     for (let i = 0; i < count; i++) {
       const at = i * ENTRANT_NUMBERS;
       const total = numbers[at + TASKS + 1];
@@ -71,10 +80,7 @@ export class Results {
       } else if (total === this.highest) {
         this.topCount++;
       }
-      const end = nameEnds[i];
-      this.keep(numbers.subarray(at, at + ENTRANT_NUMBERS), names.subarray(from, end));
-      from = end;
-      if (total === this.highest && this.kept === this.entrants && this.topRows.length < TOP_LISTED) {
+      if (total === this.highest && i < kept && this.topRows.length < TOP_LISTED) {
         this.topRows.push(this.entrants);
       }
       for (let task = 0; task < TASKS; task++) {
@@ -85,25 +91,26 @@ export class Results {
     }
   }
 
-  // An entrant in the table, while it holds fewer than KEPT and their
-  // names fit in NAME_BYTES; from the first that does not fit on, none:
-  // the table holds the exam's first entrants, whom it can name.
-  keep(entrant, name) {
-    if (this.kept !== this.entrants - 1 || this.kept === KEPT || this.nameUsed + name.length > NAME_BYTES) return;
-    const grown = (array, needed) => {
-      if (needed <= array.length) return array;
-      const larger = new array.constructor(Math.max(needed, array.length * 2));
-      larger.set(array);
-      return larger;
-    };
-    this.numbers = grown(this.numbers, (this.kept + 1) * ENTRANT_NUMBERS);
-    this.nameEnds = grown(this.nameEnds, this.kept + 1);
-    this.names = grown(this.names, this.nameUsed + name.length);
-    this.numbers.set(entrant, this.kept * ENTRANT_NUMBERS);
-    this.names.set(name, this.nameUsed);
-    this.nameUsed += name.length;
-    this.nameEnds[this.kept] = this.nameUsed;
-    this.kept++;
+  // The batch's first entrants that the table still takes, copied at
+  // once: while it holds fewer than KEPT and their names fit in
+  // NAME_BYTES. From the first that does not fit on, none: the table holds
+  // the exam's first entrants, whom it can name. How many it took.
+  keep(numbers, names, nameEnds, count) {
+    if (this.full) return 0;
+    let fits = Math.min(count, KEPT - this.kept);
+    while (fits > 0 && this.nameUsed + nameEnds[fits - 1] > NAME_BYTES) fits--;
+    if (fits < count) this.full = true;
+    if (fits === 0) return 0;
+    const nameBytes = nameEnds[fits - 1];
+    this.numbers = grown(this.numbers, (this.kept + fits) * ENTRANT_NUMBERS);
+    this.nameEnds = grown(this.nameEnds, this.kept + fits);
+    this.names = grown(this.names, this.nameUsed + nameBytes);
+    this.numbers.set(numbers.subarray(0, fits * ENTRANT_NUMBERS), this.kept * ENTRANT_NUMBERS);
+    this.names.set(names.subarray(0, nameBytes), this.nameUsed);
+    for (let k = 0; k < fits; k++) this.nameEnds[this.kept + k] = this.nameUsed + nameEnds[k];
+    this.kept += fits;
+    this.nameUsed += nameBytes;
+    return fits;
   }
 
   // The table: each kept entrant's numbers (ENTRANT_NUMBERS each, as the
@@ -132,11 +139,7 @@ export class Results {
       this.totals = null;
       return;
     }
-    if (at === this.totals.length) {
-      const grown = new Int32Array(Math.min(PLACED, this.totals.length * 2));
-      grown.set(this.totals);
-      this.totals = grown;
-    }
+    this.totals = grown(this.totals, at + 1);
     this.totals[at] = total;
   }
 
