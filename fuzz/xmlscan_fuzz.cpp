@@ -12,11 +12,13 @@
 //   the same text (a text may come in more parts) as whole, and leave the
 //   same bytes unread, the same count of open elements and the same
 //   skipping: a table-cell whose value-type is float has its content
-//   passed over.
+//   passed over. A compact element (a c with a v, a table-cell with a p)
+//   counts as its tags one by one.
 
 #include "../web/convert/xmlscan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +44,8 @@ const std::vector<std::string> attributeNames = {
 const std::vector<std::string> skipValueNames = {"float", "date"};
 constexpr uint32_t SKIPPED_ELEMENT = 9; // table-cell
 constexpr int32_t SKIP_ATTRIBUTE = 4;   // value-type
+// The compact elements and their children, by index: c with v, table-cell with p.
+constexpr std::array<std::array<int32_t, 2>, 2> compacts = {{{1, 2}, {9, 10}}};
 
 void giveNames(int32_t which, const std::vector<std::string>& list)
 {
@@ -74,6 +78,24 @@ struct Found {
     }
 };
 
+// A compact element's content event c, of the element of index element,
+// added as its child's tags and text, and the element's closing tag.
+void addContent(const uint8_t* b, int32_t element, const int32_t* c, Found& found)
+{
+    const bool isCompact = std::any_of(compacts.begin(), compacts.end(), [&](const auto& pair) {
+        return pair[0] == element && pair[1] == c[1];
+    });
+    require(c[0] == XMLSCAN_CONTENT && isCompact, "a compact element's child");
+    if (c[2] != -1 || c[3] != -1) {
+        const std::string& child = elementNames[static_cast<std::size_t>(c[1])];
+        found.events += "<" + child + ">";
+        found.text += std::string(b + c[2], b + c[3]);
+        found.flushText();
+        found.events += "/" + child + ";";
+    }
+    found.events += "/" + elementNames[static_cast<std::size_t>(element)] + ";";
+}
+
 // Checks the events of one scan of n bytes and adds them to found.
 void addEvents(const uint8_t* b, int32_t n, Found& found)
 {
@@ -101,7 +123,8 @@ void addEvents(const uint8_t* b, int32_t n, Found& found)
             found.events += "/" + elementNames[static_cast<std::size_t>(e[1])] + ";";
             break;
         case XMLSCAN_OPEN:
-        case XMLSCAN_EMPTY: {
+        case XMLSCAN_EMPTY:
+        case XMLSCAN_COMPACT: {
             require(wantedElement(e[1]), "a tag's name");
             const int32_t attributeCount = e[2];
             require(attributeCount >= 0 && attributeCount <= XMLSCAN_NAMES &&
@@ -129,6 +152,14 @@ void addEvents(const uint8_t* b, int32_t n, Found& found)
             }
             found.events += ">";
             k += attributeCount;
+            if (e[0] == XMLSCAN_COMPACT) {
+                require(k + 1 < count, "a compact element's content within the events");
+                k++;
+                const int32_t* c = events + static_cast<std::ptrdiff_t>(k) * 4;
+                require(within(c[2], c[3]) || (c[2] == -1 && c[3] == -1),
+                        "a compact element's text within the bytes");
+                addContent(b, e[1], c, found);
+            }
             break;
         }
         default:
@@ -182,6 +213,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         giveNames(1, attributeNames);
         giveNames(2, skipValueNames);
         xmlscan_skip_when(1U << SKIPPED_ELEMENT, 0, SKIP_ATTRIBUTE);
+        for (const auto& pair : compacts) {
+            xmlscan_compact(pair[0], pair[1]);
+        }
         return true;
     }();
     static_cast<void>(named);

@@ -9,7 +9,7 @@ import { article } from '../../web/shared/hungarian.js';
 import { delimitedExam, delimitedRows, unclosedQuote } from '../../web/convert/delimited.js';
 import { HiddenColumns } from '../../web/convert/cells.js';
 import { SUMS } from '../../web/convert/layout.js';
-import { cell, toExam } from '../../web/convert/table.js';
+import { PlainRow, cell, toExam } from '../../web/convert/table.js';
 
 
 // Rows of cells, numbered from 1, with their references: a string is a
@@ -21,6 +21,23 @@ function rows(...texts) {
       : cell(i, r + 1, c.text ?? '', c.kind, c.shown ?? null, c.formula ?? false))),
   }));
 }
+// The row as a reader gives a plain one, where its cells are texts and
+// then numbers' texts: the cells of text and the numbers' texts, with no
+// cell for a number. The builder must make of it what it makes of the
+// cells, whether it takes it plainly or asks for its cells.
+function plainly(row) {
+  const cells = row.cells;
+  let at = 0;
+  while (at < cells.length && cells[at].kind === 'text' && !cells[at].whole) at++;
+  const rest = cells.slice(at);
+  if (!rest.every((c) => c.kind === 'text' || c.kind === 'empty')) return row;
+  return new PlainRow(row.number, cells.slice(0, at), rest.map((c) => c.text), undefined, row.hidden ?? false,
+    row.hiddenColumns ?? null);
+}
+// The exam's text that a conversion made.
+const textOf = (result) => new TextDecoder().decode(result.bytes);
+// How many of the rows the builder took plainly, without their cells.
+const takenPlainly = (given) => given.filter((row) => row instanceof PlainRow && row.made === null).length;
 const tasks = ['2', '8', '1', '9', '3', '7', '2', '6', '1', '10'];
 const number = (text, more = {}) => ({ kind: 'number', text, shown: text.replace('.', ','), ...more });
 
@@ -121,15 +138,19 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
     { name: 'a serial-number column before the names', rows: rows(['1', 'Őri Ágnes', '101', ...tasks]),
       error: 'B1', why: /^az A1 cella számát \(1\) a program chipszámnak vette, .*sorszám, törölje/ },
   ];
+  let plainRows = 0;
   for (const c of cases) {
     const got = toExam(c.rows, c.names ?? null);
+    const plain = c.rows.map(plainly);
+    assert.deepEqual(toExam(plain, c.names ?? null), got, `${c.name}, its rows plain`);
+    plainRows += takenPlainly(plain);
     if (c.error) {
       assert.equal(got.error?.ref, c.error, c.name);
       assert.match(got.error.why, c.why, c.name);
       assert.match(conversion.errorText(got.error, 'Vizsga'), new RegExp(`^A táblázat nem alakítható át \\(„Vizsga” munkalap, ${c.error}\\): `), c.name);
     } else {
       assert.equal(got.error, undefined, c.name);
-      assert.equal(got.text, c.text, c.name);
+      assert.equal(textOf(got), c.text, c.name);
       assert.deepEqual(got.skipped, c.skipped || [], c.name);
       assert.deepEqual(got.zeros, c.zeros || [], c.name);
       assert.equal(got.formulas, c.formulas || 0, c.name);
@@ -140,6 +161,10 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
+  // A record per row, the wider row, the first record, the row after the
+  // totals and the first names' second row: the others are first records
+  // or rows that a rule tells of.
+  assert.equal(plainRows, 5, 'the rows that no rule tells of, taken plainly');
 });
 
 test('what the conversion did, in a line', () => {
@@ -178,6 +203,20 @@ test('a hidden column that a record reads is said to be read', () => {
   const none = new HiddenColumns();
   none.hide(12, 20); // past the row's cells
   assert.doesNotMatch(conversion.describe(toExam([{ ...row, hiddenColumns: none }])), /rejtett oszlop/);
+});
+
+test('a plain row that the sheet hides, or whose columns it hides, is told of as its cells are', () => {
+  const [first, second] = rows(['A', '1', ...tasks], ['B', '2', ...tasks]);
+  const hiddenColumns = new HiddenColumns();
+  hiddenColumns.hide(4, 4);
+  for (const [what, more] of [['a hidden row', { hidden: true }], ['a hidden column', { hiddenColumns }]]) {
+    const given = [first, { ...second, ...more }];
+    const plain = given.map(plainly);
+    const got = toExam(plain);
+    assert.deepEqual(got, toExam(given), what);
+    assert.equal(takenPlainly(plain), 0, `${what}: its cells are read`);
+    assert.ok(got.hidden.length === 1 || got.hiddenColumns.length === 1, what);
+  }
 });
 
 test('the article fits the word', () => {
@@ -223,7 +262,7 @@ test('delimited text splits on tabs, semicolons or commas, quoted as in RFC 4180
   const whole = delimitedExam(text);
   assert.equal(whole.delimiter, ';');
   assert.deepEqual(whole.result, toExam(delimitedRows(text).rows));
-  assert.equal(whole.result.text, `Kiss, Anna 101 ${tasks.join(' ')}\nNagy 102 2 8 1 9 3 7 2 6 0 0\n`);
+  assert.equal(textOf(whole.result), `Kiss, Anna 101 ${tasks.join(' ')}\nNagy 102 2 8 1 9 3 7 2 6 0 0\n`);
   assert.deepEqual(delimitedExam('a;b\n"c;d\ne;f;g\n'), { delimiter: null, unclosedAt: 2 });
   // A quoted field's line ends do not move the next row's number.
   assert.deepEqual(delimitedRows('"a\nb";1\nc;2\n').rows.map((r) => r.cells[1].ref), ['B1', 'B3']);

@@ -28,6 +28,9 @@ useScanner(fs.readFileSync(process.env.VIZSGA_XMLSCAN || path.join(root, 'build/
 const fixtures = path.join(root, 'tests/browser/fixtures');
 const read = (name) => new Uint8Array(fs.readFileSync(path.join(fixtures, name)));
 
+// A conversion's result with its exam text, from the bytes it made.
+const withText = (result) => (result.bytes ? { ...result, text: new TextDecoder().decode(result.bytes) } : result);
+
 async function convert(name, wanted = null) {
   const progress = { inflated: 0 };
   const book = await workbook.open(read(name), progress);
@@ -39,7 +42,7 @@ async function convert(name, wanted = null) {
     readAgain = true;
     return true;
   });
-  return { ...found, result: builder.finish(), progress, readAgain };
+  return { ...found, result: withText(builder.finish()), progress, readAgain };
 }
 
 test('each fixture gives the exam\'s text and what was done to get it, or the cell that stops it', async () => {
@@ -111,7 +114,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       const book = await workbook.open(new Uint8Array(fs.readFileSync(path.join(dir, name))));
       const builder = new ExamBuilder();
       await book.read(null, (row) => builder.add(row));
-      return builder.finish();
+      return withText(builder.finish());
     };
     // A comment on a name's cell is not read into the name.
     assert.equal((await convertIn('annotation.ods')).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'));
@@ -211,7 +214,7 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
     try {
       const builder = new ExamBuilder();
       await (await book).read(null, (row) => builder.add(row));
-      return builder.finish();
+      return withText(builder.finish());
     } catch (e) {
       return { failed: e.message };
     }
@@ -372,6 +375,60 @@ test('the XML reader passes over the content of an element whose attribute says 
   }
   assert.throws(() => events([new TextEncoder().encode('<r><c t="float"><p>6</p></r>')]), /not well formed/,
     'a skipped element left open is a document cut short');
+});
+
+test('a compact element is read as its tags one by one would be, cut anywhere', () => {
+  attributeNames('r', 't');
+  // Compact: a cell with nothing, with a value, with an empty one, with
+  // entities, with a prefix, and one whose content is skipped. Read tag
+  // by tag: an empty tag, a second child, a child's attribute, a space in
+  // a closing tag, a comment, a value longer than the scanner looks ahead.
+  const xml = '<r><c r="A1"><v>1</v></c><c r="A2"></c><c r="A3"><v></v></c><c r="A4"><v>a&amp;b ő</v></c>' +
+    '<x:c r="A5"><x:v>5</x:v></x:c><c r="A6" t="float"><v>6</v></c>' +
+    '<c r="B1"/><c r="B2"><v>1</v><f>x</f></c><c r="B3"><v a="1">2</v></c><c r="B4"><v>3</v></c ><c r="B5"><v>4</v ></c>' +
+    '<c r="B6"><!-- n --><v>5</v></c><c r="B7"> <v>6</v></c>' +
+    `<c r="B8"><v>${'7'.repeat(5000)}</v></c><c r="B9"><v>8</v><v>9</v></c></r>`;
+  const events = (pieces, compact) => {
+    const got = [];
+    let compacts = 0;
+    const handler = {
+      opens: { c: (tag) => got.push(`<c ${tag.get('r')}`), v: () => got.push('<v') },
+      closes: { c: () => got.push('/c'), v: () => got.push('/v') },
+      collecting: true,
+      text: (t) => { if (got.at(-1)?.startsWith('"')) got.push(got.pop() + t); else got.push('"' + t); },
+      skip: { elements: ['c'], attribute: 't', values: ['float'] },
+    };
+    if (compact) {
+      handler.compact = {
+        c: {
+          child: 'v',
+          take(tag) {
+            compacts++;
+            handler.opens.c(tag);
+            const text = tag.content();
+            if (text !== null) got.push('<v', ...(text === '' ? [] : ['"' + text]), '/v');
+            handler.closes.c();
+          },
+        },
+      };
+    }
+    const reader = new Reader(handler, () => new Error('not well formed'));
+    for (const piece of pieces) reader.push(piece);
+    reader.end();
+    return { got, compacts };
+  };
+  const bytes = new TextEncoder().encode(xml);
+  const tagByTag = events([bytes], false).got;
+  const whole = events([bytes], true);
+  assert.deepEqual(whole.got, tagByTag);
+  assert.equal(whole.compacts, 6, 'the first six cells, each at once');
+  assert.deepEqual(tagByTag.slice(0, 11), ['<c A1', '<v', '"1', '/v', '/c', '<c A2', '/c', '<c A3', '<v', '/v', '/c']);
+  for (let cut = 1; cut < bytes.length; cut += cut < 400 ? 1 : 97) {
+    const pieces = [bytes.subarray(0, cut), bytes.subarray(cut)];
+    assert.deepEqual(events(pieces, true), whole, `cut at ${cut}`);
+  }
+  assert.throws(() => events([new TextEncoder().encode('<r><c r="A1"><v>1</v>')], true), /not well formed/,
+    'a compact element left open is a document cut short');
 });
 
 test('number formats: dates, times and percentages are told from numbers', () => {

@@ -4,7 +4,7 @@
 import { broken } from '../shared/broken.js';
 import { article, columnName, hungarianNumber, shortened } from '../shared/hungarian.js';
 import { SUMS } from './layout.js';
-import { cell } from './table.js';
+import { cell, plainNumber } from './table.js';
 
 // The most rows and columns a sheet has (Excel's and Calc's limits): a file
 // that describes more is refused rather than read on for ever.
@@ -49,6 +49,10 @@ function plainWhole(value) {
   }
   return true;
 }
+// Whether a stored value is a whole number that a plain row can take as
+// it stands: written plainly, in at most nine digits.
+export const plainValue = (value) => value.length <= 10 && plainWhole(value) && plainNumber(value);
+
 // A number as the exam takes it: a whole one in digits, with no exponent
 // or trailing .0, and so is one that a sheet shows as whole, at the 15
 // significant digits that spreadsheets show (3.9999999999999996, the sum
@@ -162,6 +166,11 @@ export class HiddenColumns {
 
   has(column) {
     return this.hidden !== null && column < MAX_COLUMNS && this.hidden[column] === 1;
+  }
+
+  // Whether no column is hidden.
+  get none() {
+    return this.hidden === null;
   }
 
   // The hidden columns among a row's cells that hold something, by letters.

@@ -1,6 +1,6 @@
 // Delimited text (.csv, .tsv, or text copied from a sheet): its rows as
 // table.js takes them, on the delimiter that splits its lines evenly.
-import { cell, ExamBuilder } from './table.js';
+import { PlainRow, cell, ExamBuilder, plainNumber } from './table.js';
 
 // The rows of a delimited text, one at a time, as RFC 4180 quotes them:
 // onRow({ number, fields, quoted }) for each, with the line where the row
@@ -96,6 +96,19 @@ function delimitersOf(text) {
 const blankField = (f) => f.trim() === '';
 // A delimited row as a table's row: its fields as text cells.
 const asCells = (row) => ({ number: row.number, cells: row.fields.map((f, i) => cell(i, row.number, f)) });
+// The same as a plain row when its fields are texts and then numbers
+// written plainly, as most rows of an exam are: the numbers stay texts.
+function asRow(row) {
+  const fields = row.fields;
+  let at = 0;
+  while (at < fields.length && !plainNumber(fields[at])) at++;
+  for (let i = at; i < fields.length; i++) {
+    if (!plainNumber(fields[i])) return asCells(row);
+  }
+  const texts = [];
+  for (let i = 0; i < at; i++) texts.push(cell(i, row.number, fields[i]));
+  return new PlainRow(row.number, texts, fields.slice(at), undefined);
+}
 
 // The rows of the text that split on the delimiter, each row that is not
 // empty to onRow, as long as every such row has the same number of fields,
@@ -151,7 +164,7 @@ export function delimitedExam(text, onRow = null, nameColumns = null) {
     const even = splitsEvenly(text, delimiter, (row) => {
       if (onRow) onRow(row);
       if (building) {
-        building = builder.add(asCells(row));
+        building = builder.add(asRow(row));
       }
     });
     if (even) return { delimiter, result: builder.finish() };

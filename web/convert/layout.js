@@ -20,8 +20,13 @@ const SUMMARY_WORDS = new Set(['összesen', 'összeg', 'összesítés', 'összes
 // a summary.
 function summaryWord(row) {
   const first = row.cells.find((c) => !c.blank);
-  if (first === undefined || first.kind !== 'text') return false;
-  const text = first.trimmed;
+  return first !== undefined && beginsSummary(first);
+}
+
+// Whether a cell is text that begins with a word of a summary.
+export function beginsSummary(c) {
+  if (c.kind !== 'text') return false;
+  const text = c.trimmed;
   let end = 0;
   while (end < text.length && end < 20 && !isSpace(text.charCodeAt(end))) end++;
   const word = text.slice(0, end).toLowerCase();

@@ -44,9 +44,10 @@ onmessage = async (event) => {
   // How far the reading got, posted as rows are read and as parts are
   // inflated, at most ten times a second.
   const progress = { inflated: 0, rows: 0, tick: report };
+  // The clock is looked at on the first row and every 256 rows after it:
+  // a row takes far less time than a look at it.
   const onRow = () => {
-    progress.rows++;
-    report();
+    if ((++progress.rows & 255) === 1) report();
   };
   try {
     if (job.kind === CHECK) {
@@ -88,10 +89,10 @@ onmessage = async (event) => {
 // The result, its text as bytes and its lines' rows as numbers: both move
 // to the page without a copy.
 function send(message, result) {
-  const text = result.error ? null : new TextEncoder().encode(result.text);
+  const text = result.error ? null : result.bytes;
   const lineRows = result.error ? null : Int32Array.from(result.lineRows);
   if (text) {
-    delete result.text;
+    delete result.bytes;
     delete result.lineRows;
   }
   postMessage({ ...message, result, text, lineRows }, text ? [text.buffer, lineRows.buffer] : []);

@@ -4,11 +4,11 @@ import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
 import {
   BOOLEAN, CELL_CHARACTERS, HiddenColumns, MAX_COLUMNS, MAX_ROWS, dateShown, formulaKind, hungarianTime, numberCell, percentText,
-  repeatCount,
+  plainValue, repeatCount,
 } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { Merges } from './merges.js';
-import { cell } from './table.js';
+import { PlainRow, cell } from './table.js';
 import { names } from './xml.js';
 
 // The attributes read from the rows and cells of tables.
@@ -99,6 +99,11 @@ export async function odsBook(members, progress) {
     let number = 1;
     let repeated = 1;
     let cells = null;
+    // While the row's cells are plain (texts from column A, then plain
+    // numbers, none of them a formula's or merged), they are kept here, and
+    // cells stays empty: null once a cell is not.
+    let texts = null;
+    let numbers = null;
     let pendingEmpty = 0; // empty cells not yet placed: they count only before a full one
     // The open cell's attributes, one object for every cell in turn.
     const cellRaw = { type: null, formula: null, value: null, date: null, time: null, truth: null, columns: null,
@@ -138,6 +143,8 @@ export async function odsBook(members, progress) {
         repeated = repeatCount(rows, () => `a munkalap ${article(number)} ${number}. sorának`);
         hiddenRow = visibility === 'collapse' || visibility === 'filter';
         cells = [];
+        texts = reading ? [] : null;
+        numbers = reading ? [] : null;
         pendingEmpty = 0;
       },
       'table-cell': openCell,
@@ -173,27 +180,46 @@ export async function odsBook(members, progress) {
       'covered-table-cell': closeCell,
       'table-row': () => {
         if (depth !== 1 || cells === null) return;
-        if (cells.length) {
+        if (placed()) {
           current.full = true;
           if (reading) {
             if (number + repeated - 1 > MAX_ROWS) {
               throw broken(`a munkalap több sort ír le, mint ahány egy munkalapnak lehet (${MAX_ROWS})`);
             }
             for (let k = 0; k < repeated && !h.stop; k++) {
-              const row = merges.apply({ number: number + k, hidden: hiddenRow, hiddenColumns,
-                cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) });
+              const row = merges.apply(texts !== null
+                ? new PlainRow(number + k, texts, numbers, 'number', hiddenRow, hiddenColumns)
+                : { number: number + k, hidden: hiddenRow, hiddenColumns,
+                  cells: k === 0 ? cells : cells.map((c) => c.moved(c.column, number + k)) });
               if (onRow(row) === false) h.stop = true;
             }
           }
         }
         number += repeated;
         cells = null;
+        texts = null;
+        numbers = null;
       },
       table: () => { depth--; },
     }, (t) => { paragraph += t; });
     // A cell of a type is taken by its value: its text is not read, nor any
     // element inside it, which spares the reading most of a sheet's tags.
     h.skip = { elements: ['table-cell', 'covered-table-cell'], attribute: 'value-type', values: VALUE_TYPES };
+    // A cell written as most are, with one paragraph of plain text or
+    // nothing (or with its content passed over, as a number's), read at
+    // once: as its tags one by one would be.
+    const takeCell = (tag) => {
+      openCell(tag);
+      if (paragraphs && inNote === 0) {
+        const text = tag.content();
+        if (text !== null) paragraphs.push(text);
+      }
+      closeCell();
+    };
+    h.compact = {
+      'table-cell': { child: 'p', take: takeCell },
+      'covered-table-cell': { child: 'p', take: takeCell },
+    };
     function openCell(tag) {
       if (depth !== 1) return;
       const v = tag.read(ODS_CELL);
@@ -211,24 +237,51 @@ export async function odsBook(members, progress) {
       // A cell of a type is taken by its value: its text is not read.
       paragraphs = valueTyped(type) ? null : [];
     }
+    // The cells placed in the row so far, plain or not.
+    function placed() {
+      return texts === null ? cells.length : texts.length + numbers.length;
+    }
     // The reference of the open cell.
     function cellRef() {
-      return columnName(cells.length + pendingEmpty) + number;
+      return columnName(placed() + pendingEmpty) + number;
     }
     function closeCell() {
       if (depth !== 1 || !inCell) return;
-      const column = cells.length + pendingEmpty;
-      const made = odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
+      const column = placed() + pendingEmpty;
+      // A number written plainly, as most cells of a long table hold, is
+      // kept as its value while the row is plain: no cell is made for it.
+      const plainNumber = texts !== null && cellRaw.formula === null && cellRaw.value !== null &&
+        (cellRaw.type === 'float' || cellRaw.type === 'currency') && plainValue(cellRaw.value);
+      let made = plainNumber ? null : odsCell(cellRaw, paragraphs === null ? '' : paragraphs.join(' '), number, column);
       times = repeatCount(cellRaw.columns, () => `${article(cellRef())} ${cellRef()} cella`);
       inCell = false;
       paragraphs = null;
-      if (made.kind === 'empty') {
+      if (made !== null && made.kind === 'empty') {
         pendingEmpty += times;
         return;
       }
-      if (cells.length + pendingEmpty + times > MAX_COLUMNS) {
+      if (placed() + pendingEmpty + times > MAX_COLUMNS) {
         throw broken(`${article(number)} ${number}. sorban a munkalap az utolsó oszlopon túl is tart értéket`);
       }
+      if (texts !== null) {
+        // A text before any number, or a number written plainly, each in
+        // the next column, no formula's and merged with no other cell.
+        const plain = pendingEmpty === 0 && cellRaw.formula === null && cellRaw.rowsSpanned === null &&
+          cellRaw.columnsSpanned === null;
+        if (plain && made === null) {
+          for (let i = 0; i < times; i++) numbers.push(cellRaw.value);
+          return;
+        }
+        if (plain && made !== null && made.kind === 'text' && numbers.length === 0) {
+          for (let i = 0; i < times; i++) texts.push(made);
+          return;
+        }
+        // The cells so far are made as any other row's.
+        cells = new PlainRow(number, texts, numbers, 'number').cells;
+        texts = null;
+        numbers = null;
+      }
+      if (made === null) made = odsCell(cellRaw, '', number, column);
       if (!reading) {
         cells.length += pendingEmpty + times; // counted only: this table's rows are not read
         pendingEmpty = 0;

@@ -13,7 +13,7 @@
 // rows).
 import { INT_MAX, INT_MIN, NUMBERS, isSpace } from '../shared/exam.js';
 import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
-import { nameColumnsOf, notAnEntrant, totalColumnsOf } from './layout.js';
+import { beginsSummary, nameColumnsOf, notAnEntrant, totalColumnsOf } from './layout.js';
 
 const DIGITS = /^[0-9]+$/;
 
@@ -53,6 +53,8 @@ class Cell {
     this.blank = blank;
     this.grouped = grouped; // a whole number written in groups of three digits: its digits are trimmed
     this.merge = null; // the merged range that covers the cell and gave it its value (merges.js)
+    this.words = undefined; // as nameWords() finds them, once asked
+    this.summary = undefined; // whether its first word is a summary's, once asked
   }
 
   get ref() {
@@ -80,12 +82,69 @@ class Cell {
     c.blank = this.blank;
     c.grouped = this.grouped;
     c.merge = null;
+    c.words = this.words;
+    c.summary = this.summary;
     return c;
   }
 }
 
 export function cell(column, row, text, kind = undefined, shown = null, formula = false) {
   return new Cell(column, row, text, kind, shown, formula);
+}
+
+// A row as a reader finds most rows of a long sheet: cells of text from
+// column A, then the numbers, each a whole one written as it stands, with
+// nothing between or after them. The builder takes its line from these
+// texts, without a cell for each number; the cells are made only when a
+// rule asks for them (cells), and the builder then reads the row as any
+// other. The cells of text may stand where the sheet first held them (a
+// shared string's); numberKind is the numbers' kind: 'number' in a sheet,
+// undefined (text) in a delimited file.
+export class PlainRow {
+  constructor(number, texts, numbers, numberKind, hidden = false, hiddenColumns = null) {
+    this.number = number;
+    this.texts = texts;
+    this.numbers = numbers;
+    this.numberKind = numberKind;
+    this.hidden = hidden;
+    this.hiddenColumns = hiddenColumns;
+    this.made = null; // the cells, once asked for
+  }
+
+  get cells() {
+    if (this.made === null) {
+      const number = this.number;
+      const made = this.texts.map((c, i) => c.moved(i, number, false));
+      for (const text of this.numbers) made.push(cell(made.length, number, text, this.numberKind));
+      this.made = made;
+    }
+    return this.made;
+  }
+}
+
+// Whether a number's text can stand in a plain row: an optional minus
+// sign and one to nine digits, which always fit in the program's range.
+export function plainNumber(text) {
+  const n = text.length;
+  const from = n > 0 && text.charCodeAt(0) === 0x2D ? 1 : 0;
+  if (n - from < 1 || n - from > 9) return false;
+  for (let i = from; i < n; i++) {
+    const c = text.charCodeAt(i);
+    if (c < 0x30 || c > 0x39) return false;
+  }
+  return true;
+}
+
+// The words of a cell of text as a name takes them, joined by one space;
+// null when the cell can be no part of a name as it stands (it is empty,
+// a number, covered by a merged range, or holds a word of digits only).
+function nameWords(c) {
+  if (c.merge !== null) return null;
+  if (c.words === undefined) {
+    const words = [];
+    c.words = c.kind === 'text' && !c.whole && splitName(c.text, words) === null ? words.join(' ') : null;
+  }
+  return c.words;
 }
 
 // A whole number in groups of three digits, as a sheet or a text shows
@@ -323,6 +382,92 @@ function widthOfRow(row) {
   return 0;
 }
 
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// The bytes of the lines of plain rows, one after the other, each with its
+// line break, in UTF-8, in a buffer that grows as they come; where each
+// one begins.
+class Bytes {
+  constructor() {
+    this.buffer = new Uint8Array(64 * 1024);
+    this.length = 0;
+    this.lines = 0;
+    this.starts = new Int32Array(1024);
+  }
+
+  // Room for n more bytes, and the start of the next line.
+  room(n) {
+    if (this.length + n > this.buffer.length) {
+      const grown = new Uint8Array(Math.max(2 * this.buffer.length, this.length + n));
+      grown.set(this.buffer.subarray(0, this.length));
+      this.buffer = grown;
+    }
+    if (this.lines === this.starts.length) {
+      const grown = new Int32Array(2 * this.starts.length);
+      grown.set(this.starts);
+      this.starts = grown;
+    }
+    this.starts[this.lines] = this.length;
+    return this;
+  }
+
+  byte(c) {
+    this.buffer[this.length++] = c;
+  }
+
+  // A text, in UTF-8: an ASCII one, as most are, a byte at a time.
+  text(t) {
+    const n = t.length;
+    const b = this.buffer;
+    let at = this.length;
+    for (let i = 0; i < n; i++) {
+      const c = t.charCodeAt(i);
+      if (c >= 0x80) {
+        this.length = at + encoder.encodeInto(t.slice(i), b.subarray(at)).written;
+        return;
+      }
+      b[at++] = c;
+    }
+    this.length = at;
+  }
+
+  // The line of this index, without its line break.
+  line(k) {
+    const end = k + 1 < this.lines ? this.starts[k + 1] : this.length;
+    return decoder.decode(this.buffer.subarray(this.starts[k], end - 1));
+  }
+
+  // The whole text of lines: each one a text, or the index of one of
+  // these, whose bytes follow one another.
+  joined(lines) {
+    const parts = [];
+    let size = 0;
+    for (let i = 0; i < lines.length;) {
+      if (typeof lines[i] === 'number') {
+        // A run of plain lines is one run of bytes.
+        let j = i + 1;
+        while (j < lines.length && typeof lines[j] === 'number') j++;
+        const last = lines[j - 1];
+        const end = last + 1 < this.lines ? this.starts[last + 1] : this.length;
+        parts.push(this.buffer.subarray(this.starts[lines[i]], end));
+        i = j;
+      } else {
+        parts.push(encoder.encode(lines[i] + '\n'));
+        i++;
+      }
+      size += parts[parts.length - 1].length;
+    }
+    const text = new Uint8Array(size);
+    let at = 0;
+    for (const part of parts) {
+      text.set(part, at);
+      at += part.length;
+    }
+    return text;
+  }
+}
+
 // The summary lists this many of the cells and rows of each kind that it
 // tells of (empty cells taken for 0, hidden rows…); it counts them all.
 const LISTED = 10;
@@ -381,10 +526,14 @@ export class ExamBuilder {
     this.formulas = 0;
     this.summaries = new Tally(); // rows that sum the others up or give the points to be had: left out
     this.error = null;
+    // The lines of plain rows, as bytes; lines holds each one's index
+    // among them, and every other line as its text (null while it waits).
+    this.out = new Bytes();
   }
 
   // False once the rows can no longer be an exam: the rest need not be read.
   add(row) {
+    if (row instanceof PlainRow && row.made === null && this.addPlain(row)) return true;
     if (this.error) return false;
     const used = widthOfRow(row);
     this.width = Math.max(this.width, used);
@@ -414,6 +563,54 @@ export class ExamBuilder {
       return true;
     }
     return this.take(got, -1, row);
+  }
+
+  // A plain row, taken as add() takes it when no rule has anything to say
+  // of it: a row past the first record, as wide as the table, neither it
+  // nor a column of the sheet hidden, its first word no summary's, each
+  // cell of text a part of a name, and the chip number and the ten numbers
+  // after them, the chip number with no sign. False, with nothing changed,
+  // when a rule may have more to say: the row's cells then go through the
+  // rules as every other row's.
+  addPlain(row) {
+    const texts = row.texts;
+    const numbers = row.numbers;
+    const used = texts.length + numbers.length;
+    if (this.error !== null || this.lines.length === 0 || numbers.length !== NUMBERS || texts.length === 0 ||
+        used < this.width || row.hidden || (row.hiddenColumns !== null && !row.hiddenColumns.none)) {
+      return false;
+    }
+    const first = texts[0];
+    if (first.summary === undefined) first.summary = beginsSummary(first);
+    if (first.summary) return false;
+    let room = 1 + NUMBERS * 11;
+    for (let i = 0; i < texts.length; i++) {
+      const name = nameWords(texts[i]);
+      if (name === null) return false;
+      room += 3 * name.length + 1;
+    }
+    if (numbers[0].charCodeAt(0) === 0x2D) return false;
+    for (let i = 0; i < NUMBERS; i++) {
+      if (!plainNumber(numbers[i])) return false;
+    }
+    // The line goes into the text's bytes at once, with its line break: no
+    // string is made for it.
+    const out = this.out.room(room);
+    let words = 0;
+    for (let i = 0; i < texts.length; i++) {
+      if (this.names !== null && !this.names.has(i)) continue;
+      if (words++ > 0) out.byte(0x20);
+      out.text(texts[i].words);
+    }
+    for (let i = 0; i < NUMBERS; i++) {
+      if (words++ > 0) out.byte(0x20);
+      out.text(numbers[i]);
+    }
+    out.byte(0x0A);
+    this.width = used;
+    this.lines.push(this.out.lines++);
+    this.lineRows.push(row.number);
+    return true;
   }
 
   // Whether merged ranges over these rows ({ top, bottom }) may change what
@@ -473,9 +670,9 @@ export class ExamBuilder {
     const skipped = this.skippedAny && lines.length
       ? Array.from({ length: this.lineRows[0] - 1 }, (_, i) => i + 1) : [];
     return {
-      text: lines.length ? lines.join('\n') + '\n' : '',
+      bytes: this.out.joined(lines),
       count: lines.length,
-      preview: lines.slice(0, PREVIEW_LINES),
+      preview: lines.slice(0, PREVIEW_LINES).map((line) => (typeof line === 'number' ? this.out.line(line) : line)),
       lineRows: this.lineRows,
       skipped,
       zeros: this.zeros.items,

@@ -3,11 +3,11 @@
 import { broken } from '../shared/broken.js';
 import { article, columnName } from '../shared/hungarian.js';
 import {
-  BOOLEAN, HiddenColumns, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, formulaKind, numberCell, quoted,
+  BOOLEAN, HiddenColumns, MAX_COLUMNS, MAX_ROWS, dateShown, formatKind, formulaKind, numberCell, plainValue, quoted,
 } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { Merges } from './merges.js';
-import { cell } from './table.js';
+import { PlainRow, cell } from './table.js';
 import { names, textOf } from './xml.js';
 
 // The attributes read from the rows and cells of sheets.
@@ -159,6 +159,12 @@ export async function xlsxBook(members, progress) {
       let number = 0;
       let nextRow = 1;
       let cells = null;
+      // While the row's cells are plain (texts from column A, then plain
+      // numbers, none of them a formula's), they are kept here, and cells
+      // stays empty: null once a cell is not.
+      let texts = null;
+      let numbers = null;
+      const plainRows = !firstValue && merges === null; // merged ranges make a row's cells anew
       let nextColumn = 0;
       // The open cell, one object for every cell in turn.
       const c = { column: 0, type: 'n', style: 0, value: '', inline: '', formula: false };
@@ -206,6 +212,8 @@ export async function xlsxBook(members, progress) {
           }
           nextRow = number + 1;
           cells = [];
+          texts = plainRows ? [] : null;
+          numbers = plainRows ? [] : null;
           nextColumn = 0;
         },
         c: (tag) => {
@@ -258,6 +266,18 @@ export async function xlsxBook(members, progress) {
         rPh: () => { hints--; },
         c: () => {
           if (!inCell) return;
+          if (texts !== null) {
+            if (plainCell()) {
+              full = true;
+              inCell = false;
+              h.collecting = false;
+              return;
+            }
+            // The cells so far are made as any other row's.
+            if (cells !== null) cells = new PlainRow(number, texts, numbers, 'number').cells;
+            texts = null;
+            numbers = null;
+          }
           const made = xlsxCell(c.column, number, c, strings, stringCells, styleKinds, date1904);
           if (made.kind !== 'empty') full = true;
           if (cells) {
@@ -270,7 +290,10 @@ export async function xlsxBook(members, progress) {
         },
         row: () => {
           if (!taking) return;
-          const row = { number, cells, hidden, hiddenColumns };
+          const row = texts !== null ? new PlainRow(number, texts, numbers, 'number', hidden, hiddenColumns)
+            : { number, cells, hidden, hiddenColumns };
+          texts = null;
+          numbers = null;
           if (!firstValue && onRow(merges === null ? row : merges.apply(row)) === false) taking = false;
           cells = null;
         },
@@ -283,6 +306,35 @@ export async function xlsxBook(members, progress) {
           c.value += t;
         }
       });
+      // A cell written as most are, with its value alone (<c r="B2"><v>12</v></c>)
+      // or nothing, read at once: as its tags one by one would be.
+      h.compact = {
+        c: {
+          child: 'v',
+          take(tag) {
+            h.opens.c(tag);
+            if (inCell) c.value = tag.content() || '';
+            h.closes.c();
+          },
+        },
+      };
+      // Whether the open cell is kept as a plain row's: a shared string's
+      // text before any number, or a number of the general format written
+      // plainly, in the next column, and no formula's.
+      function plainCell() {
+        if (c.column !== texts.length + numbers.length || c.formula || c.value === '') return false;
+        if (c.type === 's') {
+          const index = Number(c.value);
+          if (numbers.length > 0 || strings[index] === undefined) return false;
+          const made = stringCells[index] || (stringCells[index] = cell(0, 0, strings[index]));
+          if (made.kind !== 'text') return false;
+          texts.push(made);
+          return true;
+        }
+        if (c.type !== 'n' || (styleKinds[c.style] || 'number') !== 'number' || !plainValue(c.value)) return false;
+        numbers.push(c.value);
+        return true;
+      }
       if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
       return { full, merges: found };
   };

@@ -4,7 +4,11 @@
 // opens[name](tag) is called when one opens, with the tag's attributes
 // readable through tag.get() and tag.read(), and closes[name]() when it
 // closes. Text goes to text(t) while the handler's collecting is true;
-// other text is never decoded. The markup is read as bytes, by a scanner
+// other text is never decoded. An element that the handler names in
+// compact ({ c: { child: 'v', take(tag) } }) and that holds nothing, or
+// only that child with a text and no attribute, as most cells of a sheet
+// are written, is given to take(tag) whole instead, the child's text read
+// with tag.content() (null when it has none); any other is read as above. The markup is read as bytes, by a scanner
 // in WebAssembly (xmlscan.cpp) that finds the tags of the elements wanted
 // and the values of the attributes named; only the text and attributes
 // asked for become strings, which is why a sheet of millions of cells
@@ -51,6 +55,8 @@ const CACHE_SLOTS = 4096;
 const cachedKeys = new Float64Array(CACHE_SLOTS).fill(-1);
 const cachedTexts = new Array(CACHE_SLOTS).fill('');
 const ONE = Array.from({ length: 128 }, (_, c) => String.fromCharCode(c));
+// The whole numbers of two and three digits, the values of most cells.
+const DECIMAL = Array.from({ length: 1000 }, (_, n) => String(n));
 
 // The text of bytes from..to, its entities decoded. A short one in ASCII
 // is made without the decoder, whose every call costs more than such a
@@ -60,6 +66,12 @@ export function textOf(b, from, to) {
     const c = b[from];
     if (c < 0x80 && c !== AMP) return ONE[c];
   } else if (to - from <= SHORT) {
+    if (to - from <= 3 && b[from] > 0x30 && b[from] <= 0x39) {
+      let n = 0;
+      let i = from;
+      for (; i < to && b[i] >= 0x30 && b[i] <= 0x39; i++) n = n * 10 + b[i] - 0x30;
+      if (i === to) return DECIMAL[n];
+    }
     let key = to - from; // "0" and "\0\0" apart
     let h = 0;
     let i = from;
@@ -91,6 +103,13 @@ class Tag {
     this.events = null;
     this.from = 0;
     this.to = 0;
+    this.contentFrom = -1; // of a compact element: its child's text, -1 for none
+    this.contentTo = -1;
+  }
+
+  // A compact element's child's text, decoded, or null when it has none.
+  content() {
+    return this.contentFrom < 0 ? null : textOf(this.b, this.contentFrom, this.contentTo);
   }
 
   // The values of the attributes that names lists (made by names()), in
@@ -201,6 +220,8 @@ const EMPTY = 2; // opens, as 0 does, and closes
 const TEXT = 3; // bytes from..to, with entities
 const CDATA = 4; // bytes from..to, as they stand
 const ATTRIBUTE_ENTITIES = 6;
+const COMPACT = 7; // as 0, and after its attributes a CONTENT event: the child's index, its text from..to
+
 // The reader whose wanted names the scanner holds, and how many attribute
 // names it holds.
 let scanning = null;
@@ -259,8 +280,15 @@ export class Reader {
     const opens = handler.opens || {};
     const closes = handler.closes || {};
     const wanted = [...new Set([...Object.keys(opens), ...Object.keys(closes)])];
-    this.entries = wanted.map((name) => ({ open: opens[name] || null, close: closes[name] || null }));
+    const compact = handler.compact || {};
+    this.entries = wanted.map((name) => ({ open: opens[name] || null, close: closes[name] || null,
+      take: compact[name] ? compact[name].take : null }));
     this.names = wanted.map((name) => encoder.encode(name));
+    // Each compact element's index and its child's.
+    this.compact = Object.entries(compact).map(([name, { child }]) => {
+      if (!wanted.includes(name) || !wanted.includes(child)) throw new RangeError(`${name} is compact, but not wanted`);
+      return [wanted.indexOf(name), wanted.indexOf(child)];
+    });
     const skip = handler.skip || { elements: [], attribute: null, values: [] };
     this.skipBits = [0, 0]; // of the skipped elements' indexes, in two halves
     for (const name of skip.elements) {
@@ -289,6 +317,7 @@ export class Reader {
     const b = room(s, n);
     if (scanning !== this) {
       give(s, 0, this.names);
+      for (const [element, child] of this.compact) s.compact(element, child);
       give(s, 2, this.skipValues);
       s.skipWhen(this.skipBits[0], this.skipBits[1], this.skipAttribute);
       scanning = this;
@@ -342,6 +371,15 @@ export class Reader {
       }
       const attributes = k + 4;
       k += 4 * events[k + 2];
+      if (kind === COMPACT) {
+        tag.from = attributes;
+        tag.to = k + 4;
+        k += 4;
+        tag.contentFrom = events[k + 2];
+        tag.contentTo = events[k + 3];
+        entry.take(tag);
+        continue;
+      }
       if (entry.open !== null) {
         tag.from = attributes;
         tag.to = k + 4;

@@ -235,6 +235,16 @@ public:
     };
     void skipWhen(Skipping skipping) { skipping_ = skipping; }
 
+    // The element of index element is compact with a child of index child
+    // (-1: it is not compact).
+    void compact(int32_t element, int32_t child)
+    {
+        if (element >= 0 && element < XMLSCAN_NAMES) {
+            item(compactChild_, element) = child < 0 || child >= XMLSCAN_NAMES ? -1 : child;
+        }
+    }
+    void noneCompact() { compactChild_.fill(-1); }
+
     int32_t* events() { return events_.data(); }
     [[nodiscard]] int32_t count() const { return count_; }
     [[nodiscard]] bool full() const { return full_; }
@@ -248,8 +258,9 @@ public:
         count_ = 0;
         full_ = false;
         while (at < b.n) {
-            // Room for a text, a tag and its attributes, each wanted one once at most.
-            if (count_ + 2 + XMLSCAN_NAMES > XMLSCAN_EVENTS) {
+            // Room for a text, a tag and its attributes, each wanted one
+            // once at most, and a compact element's content.
+            if (count_ + 3 + XMLSCAN_NAMES > XMLSCAN_EVENTS) {
                 full_ = true;
                 return at;
             }
@@ -291,6 +302,8 @@ private:
     Skipping skipping_{0, -1};
     Names skipValues_;
     int64_t skippedFrom_ = -1;
+    // For each element's index, its compact child's, or -1.
+    std::array<int32_t, XMLSCAN_NAMES> compactChild_ = noCompact();
     std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
     int32_t count_ = 0;
     bool full_ = false;
@@ -448,10 +461,137 @@ private:
         int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag) * 4;
         event[0] = empty ? XMLSCAN_EMPTY : XMLSCAN_OPEN;
         event[2] = count_ - tag - 1;
-        if (!empty && skips(b, tag)) {
+        const bool skipped = !empty && skips(b, tag);
+        if (!empty && item(compactChild_, name) >= 0) {
+            const int32_t closed = compacted(b, {{lt + 1, nameEnd}, end}, tag, skipped);
+            if (closed != NOT_COMPACT) {
+                return closed == MORE ? -1 : closed;
+            }
+        }
+        if (skipped) {
             skippedFrom_ = depth_;
         }
         return end;
+    }
+
+    static std::array<int32_t, XMLSCAN_NAMES> noCompact()
+    {
+        std::array<int32_t, XMLSCAN_NAMES> none{};
+        none.fill(-1);
+        return none;
+    }
+
+    // Bytes from..to of the scanned ones: a name, or a text.
+    struct Span {
+        int32_t from;
+        int32_t to;
+    };
+    // An element's opening tag: its name, and its '>'.
+    struct Opened {
+        Span name;
+        int32_t end;
+    };
+    // Where a compact element or its child ends: the '>' of its closing
+    // tag, or NOT_COMPACT, or MORE when the bytes end before it is known.
+    static constexpr int32_t NOT_COMPACT = -1;
+    static constexpr int32_t MORE = -2;
+
+    // The compact element opened, its tag's events from tag, its content
+    // skipped or not: one COMPACT event and its content when it is written
+    // as one, and the '>' that closes it; MORE, with its events taken back,
+    // when the bytes end before that is known; else NOT_COMPACT, and it is
+    // read as any other.
+    int32_t compacted(Bytes b, Opened opened, int32_t tag, bool skipped)
+    {
+        const int32_t child =
+            item(compactChild_, item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1));
+        // Within reach of the tag: past it, the element is read as any
+        // other. Running out of the bytes within reach, more may still
+        // come only when they are all the bytes there are.
+        const int32_t end = opened.end;
+        const bool all = b.n - end - 1 <= XMLSCAN_COMPACT_REACH;
+        const Bytes near{b.b, all ? b.n : end + 1 + XMLSCAN_COMPACT_REACH};
+        Span text{-1, -1};
+        int32_t closed = NOT_COMPACT;
+        if (end + 1 < near.n && near[end + 1] == '<' && end + 2 < near.n && near[end + 2] == '/') {
+            closed = closingTag(near, end + 1, opened.name);
+        } else {
+            const int32_t childClosed = childEnd(near, end + 1, child, text);
+            closed = childClosed < 0 ? childClosed : closingTag(near, childClosed + 1, opened.name);
+        }
+        if (closed == MORE && !all) {
+            closed = NOT_COMPACT;
+        }
+        if (closed == NOT_COMPACT) {
+            return NOT_COMPACT;
+        }
+        // Whole, or waiting for more bytes: either way the element is
+        // closed here, or read again from its tag.
+        depth_--;
+        if (closed == MORE) {
+            count_ = tag;
+            return MORE;
+        }
+        item(events_, static_cast<std::ptrdiff_t>(tag) * 4) = XMLSCAN_COMPACT;
+        emit({XMLSCAN_CONTENT, child, skipped ? -1 : text.from, skipped ? -1 : text.to});
+        return closed;
+    }
+
+    // The compact child at i: its tag, a name alone, of the name of index
+    // child, then its text (put in text) and its closing tag, whose '>' it
+    // gives; NOT_COMPACT or MORE as a closing tag is.
+    [[nodiscard]] int32_t childEnd(Bytes b, int32_t i, int32_t child, Span& text) const
+    {
+        if (i >= b.n) {
+            return MORE;
+        }
+        if (b[i] != '<') {
+            return NOT_COMPACT;
+        }
+        const Span name{i + 1, -1};
+        int32_t local = name.from;
+        for (i = name.from; i < b.n && b[i] != '>'; i++) {
+            const uint8_t c = b[i];
+            if (c <= SPACE || c == '/' || c == '!' || c == '?' || c == '<' || isQuote(c)) {
+                return NOT_COMPACT;
+            }
+            local = c == ':' ? i + 1 : local;
+        }
+        if (i == b.n) {
+            return MORE;
+        }
+        if (elements_.indexOf(b.b, local, i) != child) {
+            return NOT_COMPACT;
+        }
+        const Span childName{name.from, i};
+        const int32_t from = i + 1;
+        for (i = from; i < b.n && b[i] != '<'; i++) {
+        }
+        const int32_t closed = closingTag(b, i, childName);
+        text = {from, i};
+        return closed;
+    }
+
+    // The '>' of the closing tag </name> at at, whose name's bytes stand
+    // at name; NOT_COMPACT when other bytes stand there, MORE when they
+    // end first.
+    static int32_t closingTag(Bytes b, int32_t at, Span name)
+    {
+        const int32_t length = name.to - name.from;
+        const int32_t last = at + 2 + length;
+        for (int32_t i = at; i <= last; i++) {
+            if (i >= b.n) {
+                return MORE;
+            }
+            const uint8_t want = i == at       ? '<'
+                                 : i == at + 1 ? '/'
+                                 : i == last   ? '>'
+                                               : b[name.from + i - at - 2];
+            if (b[i] != want) {
+                return NOT_COMPACT;
+            }
+        }
+        return last;
     }
 
     // A tag inside an element whose content is skipped: none is an event
@@ -735,6 +875,11 @@ XMLSCAN_EXPORT("skipWhen") void xmlscan_skip_when(uint32_t low, uint32_t high, i
     scanner.skipWhen({uint64_t{high} << HALF | low, attribute});
 }
 
+XMLSCAN_EXPORT("compact") void xmlscan_compact(int32_t element, int32_t child)
+{
+    scanner.compact(element, child);
+}
+
 XMLSCAN_EXPORT("capacity") int32_t xmlscan_capacity()
 {
     return XMLSCAN_EVENTS;
@@ -762,6 +907,9 @@ XMLSCAN_EXPORT("lengths") int32_t* xmlscan_lengths(int32_t which)
 
 XMLSCAN_EXPORT("want") int32_t xmlscan_want(int32_t which, int32_t n)
 {
+    if (which == 0) {
+        scanner.noneCompact();
+    }
     return names(which).take(n) ? 1 : 0;
 }
 

@@ -19,6 +19,13 @@ enum : int32_t {
     // index among the attributes, from..to the value's bytes.
     XMLSCAN_ATTRIBUTE = 5,
     XMLSCAN_ATTRIBUTE_ENTITIES = 6, // the value holds entities
+    // A compact element whole (see "compact"): as OPEN, with its attributes'
+    // events after it, and then one CONTENT event.
+    XMLSCAN_COMPACT = 7,
+    // Its content: the child's index, from..to the child's text with
+    // entities; from and to -1 when it has no child (or its content is
+    // skipped).
+    XMLSCAN_CONTENT = 8,
 };
 
 enum : int32_t {
@@ -26,6 +33,9 @@ enum : int32_t {
     XMLSCAN_NAMES = 64,         // the most names of elements, and of attributes
     XMLSCAN_NAME_BYTES = 2048,  // the room for their bytes
     XMLSCAN_ROOM = 1024 * 1024, // the room for the bytes, but in the page
+    // How far past a compact element's tag the scan looks for its end
+    // before it reads the element as any other.
+    XMLSCAN_COMPACT_REACH = 4096,
 };
 
 extern "C" {
@@ -46,6 +56,11 @@ int32_t xmlscan_scan(int32_t at, int32_t n);    // "scan"
 // low and high is skipped, no event but their own closing tags, when the
 // attribute of this index (-1: none) has one of the skip values
 void xmlscan_skip_when(uint32_t low, uint32_t high, int32_t attribute);
+// "compact": the element of this index is compact when its content is
+// nothing, or only a child of the index child with text and no attribute
+// (<c r="B2"><v>12</v></c>): one COMPACT event then; child -1: none is.
+// Giving the elements' names makes none compact.
+void xmlscan_compact(int32_t element, int32_t child);
 double xmlscan_skipping();               // "skipping": the depth skipped from, -1 none
 void xmlscan_set_skipping(double depth); // "setSkipping"
 // "crc": the zip's CRC-32 of the bytes from..to, carried on from crc
