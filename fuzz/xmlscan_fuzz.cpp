@@ -78,15 +78,25 @@ struct Found {
     }
 };
 
+// The bytes of a scan: n of them from b.
+struct Scanned {
+    const uint8_t* b;
+    int32_t n;
+};
+
 // A compact element's content event c, of the element of index element,
 // added as its child's tags and text, and the element's closing tag.
-void addContent(const uint8_t* b, int32_t element, const int32_t* c, Found& found)
+void addContent(Scanned bytes, int32_t element, const int32_t* c, Found& found)
 {
+    const uint8_t* b = bytes.b;
     const bool isCompact = std::any_of(compacts.begin(), compacts.end(), [&](const auto& pair) {
         return pair[0] == element && pair[1] == c[1];
     });
     require(c[0] == XMLSCAN_CONTENT && isCompact, "a compact element's child");
-    if (c[2] != -1 || c[3] != -1) {
+    const bool none = c[2] == -1 && c[3] == -1;
+    require(none || (c[2] >= 0 && c[2] <= c[3] && c[3] <= bytes.n),
+            "a compact element's text within the bytes");
+    if (!none) {
         const std::string& child = elementNames[static_cast<std::size_t>(c[1])];
         found.events += "<" + child + ">";
         found.text += std::string(b + c[2], b + c[3]);
@@ -155,10 +165,7 @@ void addEvents(const uint8_t* b, int32_t n, Found& found)
             if (e[0] == XMLSCAN_COMPACT) {
                 require(k + 1 < count, "a compact element's content within the events");
                 k++;
-                const int32_t* c = events + static_cast<std::ptrdiff_t>(k) * 4;
-                require(within(c[2], c[3]) || (c[2] == -1 && c[3] == -1),
-                        "a compact element's text within the bytes");
-                addContent(b, e[1], c, found);
+                addContent({b, n}, e[1], events + static_cast<std::ptrdiff_t>(k) * 4, found);
             }
             break;
         }

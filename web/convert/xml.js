@@ -118,27 +118,25 @@ class Tag {
   read(names) {
     const b = this.b;
     const events = this.events;
-    const ids = names.ids;
+    const places = names.places;
     const converts = names.converts;
     const values = names.values;
     const count = values.length;
     for (let k = 0; k < count; k++) values[k] = null;
     for (let e = this.from; e < this.to; e += 4) {
       const id = events[e + 1];
-      for (let k = 0; k < count; k++) {
-        if (ids[k] !== id) continue;
-        const from = events[e + 2];
-        const to = events[e + 3];
-        const convert = converts[k];
-        if (convert === null) {
-          values[k] = textOf(b, from, to);
-        } else if (events[e] === ATTRIBUTE_ENTITIES) {
-          const decoded = encoder.encode(textOf(b, from, to));
-          values[k] = convert(decoded, 0, decoded.length);
-        } else {
-          values[k] = convert(b, from, to);
-        }
-        break;
+      const k = id < places.length ? places[id] : -1;
+      if (k < 0) continue;
+      const from = events[e + 2];
+      const to = events[e + 3];
+      const convert = converts[k];
+      if (convert === null) {
+        values[k] = textOf(b, from, to);
+      } else if (events[e] === ATTRIBUTE_ENTITIES) {
+        const decoded = encoder.encode(textOf(b, from, to));
+        values[k] = convert(decoded, 0, decoded.length);
+      } else {
+        values[k] = convert(b, from, to);
       }
     }
     return values;
@@ -173,8 +171,11 @@ export function names(...list) {
     }
     return attributeIds.get(name);
   });
+  // Each name's place in the list, by its index (-1: not in it).
+  const places = new Int8Array(Math.max(-1, ...ids) + 1).fill(-1);
+  ids.forEach((id, k) => { places[id] = k; });
   return {
-    ids,
+    places,
     converts: list.map((item) => (Array.isArray(item) ? item[1] : null)),
     values: list.map(() => null),
   };
