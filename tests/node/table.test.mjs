@@ -60,6 +60,9 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
     { name: 'an empty last cell is 0 too', rows: rows(['A', '1', ...tasks], ['B', '2', ...tasks.slice(0, 9)]),
       text: `A 1 ${tasks.join(' ')}\nB 2 ${tasks.slice(0, 9).join(' ')} 0\n`, zeros: ['L2'] },
     { name: 'no name', rows: rows(['1', ...tasks]), text: `1 ${tasks.join(' ')}\n` },
+    { name: 'names of every kind of character, the line in UTF-8', rows: rows(['Őri Ágnes', '1', ...tasks],
+      ['Ő 🙂 ß\u00A0x', '2', ...tasks], ['a\uD800b \uDC00', '3', ...tasks]),
+      text: `Őri Ágnes 1 ${tasks.join(' ')}\nŐ 🙂 ß\u00A0x 2 ${tasks.join(' ')}\na\uFFFDb \uFFFD 3 ${tasks.join(' ')}\n` },
     { name: 'a short row before a wider one waits for the table\'s width', rows: rows(['A', '1', ...tasks.slice(0, 9)],
       ['B', '2', ...tasks]), text: `A 1 ${tasks.slice(0, 9).join(' ')} 0\nB 2 ${tasks.join(' ')}\n`, zeros: ['L1'] },
     { name: 'signs in the task numbers', rows: rows(['A', '1', '-2', '+3', ...tasks.slice(2)]),
@@ -161,10 +164,10 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       assert.equal(got.lineRows.length, got.count, c.name);
     }
   }
-  // A record per row, the wider row, the first record, the row after the
-  // totals and the first names' second row: the others are first records
-  // or rows that a rule tells of.
-  assert.equal(plainRows, 5, 'the rows that no rule tells of, taken plainly');
+  // A record per row, the names of every kind, the wider row, the first
+  // record, the row after the totals and the first names' second row: the
+  // others are first records or rows that a rule tells of.
+  assert.equal(plainRows, 7, 'the rows that no rule tells of, taken plainly');
 });
 
 test('what the conversion did, in a line', () => {

@@ -51,7 +51,7 @@ function plainWhole(value) {
 }
 // Whether a stored value is a whole number that a plain row can take as
 // it stands: written plainly, in at most nine digits.
-export const plainValue = (value) => value.length <= 10 && plainWhole(value) && plainNumber(value);
+export const plainValue = (value) => plainWhole(value) && plainNumber(value);
 
 // A number as the exam takes it: a whole one in digits, with no exponent
 // or trailing .0, and so is one that a sheet shows as whole, at the 15

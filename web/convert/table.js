@@ -416,18 +416,37 @@ class Bytes {
     this.buffer[this.length++] = c;
   }
 
-  // A text, in UTF-8: an ASCII one, as most are, a byte at a time.
+  // A text, in UTF-8, as TextEncoder writes it (a lone surrogate as
+  // U+FFFD), written here: a call of the encoder for each name costs more.
   text(t) {
     const n = t.length;
     const b = this.buffer;
     let at = this.length;
     for (let i = 0; i < n; i++) {
-      const c = t.charCodeAt(i);
-      if (c >= 0x80) {
-        this.length = at + encoder.encodeInto(t.slice(i), b.subarray(at)).written;
-        return;
+      let c = t.charCodeAt(i);
+      if (c < 0x80) {
+        b[at++] = c;
+      } else if (c < 0x800) {
+        b[at++] = 0xC0 | (c >> 6);
+        b[at++] = 0x80 | (c & 0x3F);
+      } else {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+          const next = i + 1 < n ? t.charCodeAt(i + 1) : 0;
+          if (c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            i++;
+            b[at++] = 0xF0 | (c >> 18);
+            b[at++] = 0x80 | ((c >> 12) & 0x3F);
+            b[at++] = 0x80 | ((c >> 6) & 0x3F);
+            b[at++] = 0x80 | (c & 0x3F);
+            continue;
+          }
+          c = 0xFFFD;
+        }
+        b[at++] = 0xE0 | (c >> 12);
+        b[at++] = 0x80 | ((c >> 6) & 0x3F);
+        b[at++] = 0x80 | (c & 0x3F);
       }
-      b[at++] = c;
     }
     this.length = at;
   }
@@ -672,7 +691,9 @@ export class ExamBuilder {
     return {
       bytes: this.out.joined(lines),
       count: lines.length,
-      preview: lines.slice(0, PREVIEW_LINES).map((line) => (typeof line === 'number' ? this.out.line(line) : line)),
+      // As the text holds them: a lone surrogate, which UTF-8 cannot hold, as U+FFFD.
+      preview: lines.slice(0, PREVIEW_LINES)
+        .map((line) => (typeof line === 'number' ? this.out.line(line) : decoder.decode(encoder.encode(line)))),
       lineRows: this.lineRows,
       skipped,
       zeros: this.zeros.items,

@@ -8,7 +8,8 @@
 // compact ({ c: { child: 'v', take(tag) } }) and that holds nothing, or
 // only that child with a text and no attribute, as most cells of a sheet
 // are written, is given to take(tag) whole instead, the child's text read
-// with tag.content() (null when it has none); any other is read as above. The markup is read as bytes, by a scanner
+// with tag.content() (null when it has none); any other is read as above.
+// The markup is read as bytes, by a scanner
 // in WebAssembly (xmlscan.cpp) that finds the tags of the elements wanted
 // and the values of the attributes named; only the text and attributes
 // asked for become strings, which is why a sheet of millions of cells
@@ -55,7 +56,7 @@ const CACHE_SLOTS = 4096;
 const cachedKeys = new Float64Array(CACHE_SLOTS).fill(-1);
 const cachedTexts = new Array(CACHE_SLOTS).fill('');
 const ONE = Array.from({ length: 128 }, (_, c) => String.fromCharCode(c));
-// The whole numbers of two and three digits, the values of most cells.
+// The whole numbers of up to three digits, the values of most cells.
 const DECIMAL = Array.from({ length: 1000 }, (_, n) => String(n));
 
 // The text of bytes from..to, its entities decoded. A short one in ASCII
