@@ -132,6 +132,26 @@ struct Bytes {
     }
 };
 
+// What a byte is in an attribute's name: most are letters of it; white
+// space or '=' ends it; '>' or a quote is markup, which no name holds; a
+// colon ends its prefix.
+enum : uint8_t { NAME_LETTER, NAME_END, NAME_MARKUP, NAME_PREFIX };
+constexpr std::size_t BYTE_KINDS = 256;
+constexpr std::array<uint8_t, BYTE_KINDS> makeNameBytes()
+{
+    std::array<uint8_t, BYTE_KINDS> kinds{};
+    for (std::size_t c = 0; c <= SPACE; c++) {
+        kinds[c] = NAME_END;
+    }
+    kinds['='] = NAME_END;
+    kinds['>'] = NAME_MARKUP;
+    kinds['"'] = NAME_MARKUP;
+    kinds['\''] = NAME_MARKUP;
+    kinds[':'] = NAME_PREFIX;
+    return kinds;
+}
+constexpr std::array<uint8_t, BYTE_KINDS> nameBytes = makeNameBytes();
+
 // Names that the script wants, as it sets them: their bytes one after the
 // other, and each one's length. A table by slot finds a name.
 class Names {
@@ -577,21 +597,22 @@ private:
     // end first.
     static int32_t closingTag(Bytes b, int32_t at, Span name)
     {
-        const int32_t length = name.to - name.from;
-        const int32_t last = at + 2 + length;
-        for (int32_t i = at; i <= last; i++) {
-            if (i >= b.n) {
-                return MORE;
-            }
-            const uint8_t want = i == at       ? '<'
-                                 : i == at + 1 ? '/'
-                                 : i == last   ? '>'
-                                               : b[name.from + i - at - 2];
-            if (b[i] != want) {
+        // The bytes that stand, each as it must be; MORE when they are all
+        // right, but fewer than the tag.
+        const int32_t last = at + 2 + name.to - name.from; // its '>'
+        const int32_t standing = last < b.n ? last : b.n;
+        if ((at < standing && b[at] != '<') || (at + 1 < standing && b[at + 1] != '/')) {
+            return NOT_COMPACT;
+        }
+        for (int32_t i = at + 2; i < standing; i++) {
+            if (b[i] != b[name.from + i - at - 2]) {
                 return NOT_COMPACT;
             }
         }
-        return last;
+        if (last >= b.n) {
+            return MORE;
+        }
+        return b[last] == '>' ? last : NOT_COMPACT;
     }
 
     // A tag inside an element whose content is skipped: none is an event
@@ -652,14 +673,18 @@ private:
         const int32_t from = i;
         a.local = i;
         for (; i < b.n; i++) {
-            const uint8_t c = b[i];
-            if (c == '=' || c <= SPACE) {
+            // One look at a table for the most bytes, which are a name's.
+            const uint8_t kind = item(nameBytes, b[i]);
+            if (kind == NAME_LETTER) {
+                continue;
+            }
+            if (kind == NAME_END) {
                 break;
             }
-            if (plain && (c == '>' || isQuote(c))) {
+            if (kind == NAME_MARKUP && plain) {
                 return false;
             }
-            if (c == ':') {
+            if (kind == NAME_PREFIX) {
                 a.local = i + 1;
             }
         }
