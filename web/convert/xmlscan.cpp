@@ -77,18 +77,6 @@ struct Bytes {
         return -1;
     }
 
-    // Where the value whose quote stands at i ends: its closing quote, or -1.
-    [[nodiscard]] int32_t valueEnd(int32_t i) const
-    {
-        const uint8_t quote = b[i];
-        for (int32_t end = i + 1; end < n; end++) {
-            if (b[end] == quote) {
-                return end;
-            }
-        }
-        return -1;
-    }
-
     // Where the tag whose name ends at i ends: its '>' outside quotes, or
     // -1 when the bytes end first.
     [[nodiscard]] int32_t tagEnd(int32_t i, bool closing) const
@@ -664,6 +652,7 @@ private:
         int32_t nameEnd;
         int32_t quote;
         int32_t end;
+        bool entities; // its value holds an '&'
     };
 
     // The attribute whose name begins at i, or false where the bytes hold
@@ -702,9 +691,21 @@ private:
         if (i >= b.n || !isQuote(b[i])) {
             return false;
         }
+        // The value, up to its closing quote, in one pass that also sees
+        // whether it holds entities.
         a.quote = i;
-        a.end = b.valueEnd(i);
-        return a.end >= 0;
+        a.end = -1;
+        a.entities = false;
+        const uint8_t quote = b[i];
+        for (i++; i < b.n; i++) {
+            const uint8_t c = b[i];
+            if (c == quote) {
+                a.end = i;
+                return true;
+            }
+            a.entities = a.entities || c == '&';
+        }
+        return false;
     }
 
     // The wanted attributes of a tag's bytes from i, as events after its
@@ -754,12 +755,8 @@ private:
         if (e == count_) {
             count_++;
         }
-        bool entities = false;
-        for (int32_t i = a.quote + 1; i < a.end; i++) {
-            entities = entities || b[i] == '&';
-        }
         int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(e) * 4;
-        event[0] = entities ? XMLSCAN_ATTRIBUTE_ENTITIES : XMLSCAN_ATTRIBUTE;
+        event[0] = a.entities ? XMLSCAN_ATTRIBUTE_ENTITIES : XMLSCAN_ATTRIBUTE;
         event[1] = name;
         event[2] = a.quote + 1;
         event[3] = a.end;
