@@ -125,17 +125,22 @@ struct Bytes {
 // colon ends its prefix.
 enum : uint8_t { NAME_LETTER, NAME_END, NAME_MARKUP, NAME_PREFIX };
 constexpr std::size_t BYTE_KINDS = 256;
+constexpr uint8_t nameByteKind(uint32_t c)
+{
+    if (c <= SPACE || c == '=') {
+        return NAME_END;
+    }
+    if (c == '>' || c == '"' || c == '\'') {
+        return NAME_MARKUP;
+    }
+    return c == ':' ? NAME_PREFIX : NAME_LETTER;
+}
 constexpr std::array<uint8_t, BYTE_KINDS> makeNameBytes()
 {
     std::array<uint8_t, BYTE_KINDS> kinds{};
-    for (std::size_t c = 0; c <= SPACE; c++) {
-        kinds[c] = NAME_END;
+    for (uint32_t c = 0; c < BYTE_KINDS; c++) {
+        *(kinds.data() + c) = nameByteKind(c);
     }
-    kinds['='] = NAME_END;
-    kinds['>'] = NAME_MARKUP;
-    kinds['"'] = NAME_MARKUP;
-    kinds['\''] = NAME_MARKUP;
-    kinds[':'] = NAME_PREFIX;
     return kinds;
 }
 constexpr std::array<uint8_t, BYTE_KINDS> nameBytes = makeNameBytes();
