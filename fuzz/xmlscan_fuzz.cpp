@@ -13,7 +13,10 @@
 //   same bytes unread, the same count of open elements and the same
 //   skipping: a table-cell whose value-type is float has its content
 //   passed over. A compact element (a c with a v, a table-cell with a p)
-//   counts as its tags one by one.
+//   counts as its tags one by one;
+// - a name found again reads as it read the first time: the whole is
+//   scanned as if no name had been seen before, the pieces with every one
+//   of them seen.
 
 #include "../web/convert/xmlscan.h"
 
@@ -228,6 +231,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static_cast<void>(named);
     const std::string xml(data + 1, data + size);
     const std::size_t cut = data[0] * xml.size() / 255;
+    // Names given again: the whole is scanned with no name seen before, the
+    // pieces after it with each of them seen.
+    giveNames(1, attributeNames);
     const Found whole = scanInPieces({xml});
     const Found cutOnce = scanInPieces({xml.substr(0, cut), xml.substr(cut)});
     require(whole.events == cutOnce.events, "the same tags, attributeNames and text, cut anywhere");

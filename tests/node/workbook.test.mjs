@@ -343,6 +343,46 @@ test('the XML reader gives the same events however the text is cut', () => {
   assert.throws(() => late.push(new TextEncoder().encode('<a never-named-before="1"/>')), /was not named before/);
 });
 
+test('a name is read the same each time it comes again, among names that begin alike', () => {
+  // Names that are the start of others (r, rr; value, value-type), with a
+  // prefix and without, ended by "=", a space, "/" or ">", and one longer
+  // than the scanner keeps: the block twice, the second time with every
+  // name seen before.
+  const long = 'l'.repeat(60);
+  const block = '<c x:rr="1" r="A1" x:r="B1"/><c r="A2" rr="9"/><c rr="9" r="A3"/><c x:r="A4"/><c r = "A5" />' +
+    "<c\tr='A6'/><cc r=\"no\"/><c/><y:c r=\"A7\"></y:c ><c ${long}=\"2\" r=\"A8\"></c>" +
+    '<c x:value-type="float" x:value="1"/><c x:value="2" x:value-type="string"/><row r="3"/><rowx r="no"/>' +
+    `<${long} r="no"/><c r="A9"><v>9</v></c>`;
+  const xml = `<x:sheet>${block}${block}</x:sheet>`;
+  const wanted = attributeNames('r', 'value', 'value-type');
+  attributeNames(long);
+  const events = (pieces) => {
+    const got = [];
+    const open = (name) => (tag) => {
+      const [r, value, type] = tag.read(wanted);
+      got.push([name, r, value, type].filter((v) => v !== null).join(' '));
+    };
+    const close = (name) => () => got.push(`/${name}`);
+    const handler = {
+      opens: { c: open('c'), row: open('row'), v: open('v'), [long]: open('long') },
+      closes: { c: close('c'), row: close('row'), v: close('v') },
+      text: () => {},
+    };
+    const reader = new Reader(handler, () => new Error('not well formed'));
+    for (const piece of pieces) reader.push(piece);
+    reader.end();
+    return got;
+  };
+  const once = ['c B1', '/c', 'c A2', '/c', 'c A3', '/c', 'c A4', '/c', 'c A5', '/c', 'c A6', '/c', 'c', '/c',
+    'c A7', '/c', 'c A8', '/c', 'c 1 float', '/c', 'c 2 string', '/c', 'row 3', '/row', 'long no',
+    'c A9', 'v', '/v', '/c'];
+  const bytes = new TextEncoder().encode(xml);
+  assert.deepEqual(events([bytes]), [...once, ...once]);
+  for (let cut = 1; cut < bytes.length; cut += 7) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), [...once, ...once], `cut at ${cut}`);
+  }
+});
+
 test('the XML reader passes over the content of an element whose attribute says it is not wanted', () => {
   attributeNames('t');
   const events = (pieces) => {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -120,6 +121,34 @@ struct Bytes {
     }
 };
 
+// Whether the length bytes at a and at b are the same: compared eight at a
+// time, as most names and closing tags are longer than that, with the last
+// eight overlapping the ones before.
+uint64_t word(const uint8_t* p)
+{
+    uint64_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+bool sameBytes(const uint8_t* a, const uint8_t* b, int32_t length)
+{
+    constexpr int32_t WORD = 8;
+    if (length < WORD) {
+        for (int32_t i = 0; i < length; i++) {
+            if (a[i] != b[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    for (int32_t i = 0; i < length - WORD; i += WORD) {
+        if (word(a + i) != word(b + i)) {
+            return false;
+        }
+    }
+    return word(a + length - WORD) == word(b + length - WORD);
+}
+
 // What a byte is in an attribute's name: most are letters of it; white
 // space or '=' ends it; '>' or a quote is markup, which no name holds; a
 // colon ends its prefix.
@@ -187,7 +216,7 @@ public:
         for (int32_t k = item(slotFirst_, slotOf(b, from, to)); k >= 0;) {
             const Entry& entry = item(entries_, k);
             if (entry.length == to - from &&
-                same(b + from, bytes_.data() + entry.start, entry.length)) {
+                sameBytes(b + from, bytes_.data() + entry.start, entry.length)) {
                 return k;
             }
             k = entry.next;
@@ -207,16 +236,6 @@ private:
         return ((to - from) * BY_LENGTH + b[from] + b[to - 1] * BY_LAST) & (SLOTS - 1);
     }
 
-    static bool same(const uint8_t* a, const uint8_t* b, int32_t length)
-    {
-        for (int32_t i = 0; i < length; i++) {
-            if (a[i] != b[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     struct Entry {
         int32_t start;
         int32_t length;
@@ -226,6 +245,89 @@ private:
     std::array<int32_t, XMLSCAN_NAMES> lengths_{};
     std::array<Entry, XMLSCAN_NAMES> entries_{};
     std::array<int32_t, static_cast<std::size_t>(SLOTS)> slotFirst_{};
+};
+
+// Names as they stand in the bytes, prefix and all, once found there:
+// each is then found again by comparing its bytes a word at a time, not by
+// a look at each byte for where it ends, and with its index among the
+// wanted names already known. Only names that are letters to their end are
+// kept: no byte of one ends a name, so the bytes that match one, and then
+// a byte that ends a name, are that name, as a look at each byte finds it.
+class SeenNames {
+public:
+    static constexpr int32_t LONGEST = 48; // longer ones are looked at byte by byte
+
+    // A name found: its length (0: none), where its local part begins
+    // (past its prefix, from its first byte), and its index (-1: not wanted).
+    struct Seen {
+        int32_t length;
+        int32_t local;
+        int32_t index;
+    };
+
+    // The name kept that stands at i, followed there by a byte for which
+    // ends holds; length 0 when none is.
+    template <typename Ends> [[nodiscard]] Seen find(Bytes b, int32_t i, Ends ends) const
+    {
+        if (i + 1 >= b.n) {
+            return {0, 0, -1};
+        }
+        const Set& set = item(sets_, setOf(b[i], b[i + 1]));
+        for (const Entry& entry : set.entries) {
+            const int32_t length = entry.length;
+            if (length > 0 && length < b.n - i && ends(b[i + length]) &&
+                sameBytes(b.b + i, entry.bytes.data(), length)) {
+                return {length, entry.local, entry.index};
+            }
+        }
+        return {0, 0, -1};
+    }
+
+    // Keeps the name of length bytes at name, followed by the byte after,
+    // with its local part's start and its index, taking the place of the
+    // one kept longest in its set; letter(c) is whether c cannot end a name.
+    template <typename Letter> void keep(const uint8_t* name, Seen seen, Letter letter)
+    {
+        if (seen.length < 1 || seen.length > LONGEST) {
+            return;
+        }
+        for (int32_t k = 0; k < seen.length; k++) {
+            if (!letter(name[k])) {
+                return;
+            }
+        }
+        Set& set = item(sets_, setOf(name[0], name[1]));
+        Entry& entry = item(set.entries, set.next);
+        set.next = (set.next + 1) % WAYS;
+        entry.length = seen.length;
+        entry.local = seen.local;
+        entry.index = seen.index;
+        std::memcpy(entry.bytes.data(), name, static_cast<std::size_t>(seen.length));
+    }
+
+    void forget() { sets_ = {}; }
+
+private:
+    static constexpr int32_t WAYS = 4;
+    static constexpr int32_t SETS = 64;
+    // By a name's first two bytes (the second may be the one that ends it).
+    static std::ptrdiff_t setOf(uint8_t first, uint8_t second)
+    {
+        constexpr uint32_t SHIFT = 2;
+        return static_cast<std::ptrdiff_t>((first ^ (uint32_t{second} << SHIFT)) &
+                                           static_cast<uint32_t>(SETS - 1));
+    }
+    struct Entry {
+        int32_t length = 0;
+        int32_t local = 0;
+        int32_t index = -1;
+        std::array<uint8_t, static_cast<std::size_t>(LONGEST)> bytes{};
+    };
+    struct Set {
+        std::array<Entry, static_cast<std::size_t>(WAYS)> entries{};
+        int32_t next = 0; // the way that the next name takes
+    };
+    std::array<Set, static_cast<std::size_t>(SETS)> sets_{};
 };
 
 class Scanner {
@@ -257,6 +359,12 @@ public:
         }
     }
     void noneCompact() { compactChild_.fill(-1); }
+    // New names wanted: the indexes of those found so far no longer hold.
+    void forgetNames()
+    {
+        seenElements_.forget();
+        seenAttributes_.forget();
+    }
 
     int32_t* events() { return events_.data(); }
     [[nodiscard]] int32_t count() const { return count_; }
@@ -308,6 +416,9 @@ public:
 private:
     Names elements_;   // whose tags are events
     Names attributes_; // whose values are read from those tags
+    // The names of tags and of attributes found so far.
+    SeenNames seenElements_;
+    SeenNames seenAttributes_;
     int64_t depth_ = 0;
     // Skipping: the elements (a bit for each name's index), the attribute
     // and its values that make one's content skipped, and the depth
@@ -415,20 +526,40 @@ private:
         int32_t end;
         int32_t index;
     };
-    [[nodiscard]] Name nameAt(Bytes b, int32_t lt, bool closing) const
+    // Whether a byte of an element's name is kept as a letter of it: not
+    // one that ends it in a tag, nor one that makes a compact element's
+    // child none (a name that holds such a byte is looked at byte by byte).
+    static bool elementLetter(uint8_t c)
     {
-        int32_t local = closing ? lt + 2 : lt + 1;
-        int32_t i = local;
+        return c > SPACE && c != '/' && c != '>' && c != '<' && c != '!' && c != '?' && !isQuote(c);
+    }
+
+    Name nameAt(Bytes b, int32_t lt, bool closing)
+    {
+        const int32_t from = closing ? lt + 2 : lt + 1;
+        const auto ends = [closing](uint8_t c) {
+            return c == '>' || isSpace(c) || (c == '/' && !closing);
+        };
+        const SeenNames::Seen seen = seenElements_.find(b, from, ends);
+        if (seen.length > 0) {
+            return {from + seen.length, seen.index};
+        }
+        int32_t local = from;
+        int32_t i = from;
         for (; i < b.n; i++) {
             const uint8_t c = b[i];
-            if (c == '>' || isSpace(c) || (c == '/' && !closing)) {
+            if (ends(c)) {
                 break;
             }
             if (c == ':') {
                 local = i + 1;
             }
         }
-        return {i, elements_.indexOf(b.b, local, i)};
+        const int32_t index = elements_.indexOf(b.b, local, i);
+        if (i < b.n) {
+            seenElements_.keep(b.b + from, {i - from, local - from, index}, elementLetter);
+        }
+        return {i, index};
     }
 
     int32_t element(Bytes b, int32_t lt)
@@ -597,13 +728,16 @@ private:
         if ((at < standing && b[at] != '<') || (at + 1 < standing && b[at + 1] != '/')) {
             return NOT_COMPACT;
         }
-        for (int32_t i = at + 2; i < standing; i++) {
-            if (b[i] != b[name.from + i - at - 2]) {
-                return NOT_COMPACT;
-            }
-        }
         if (last >= b.n) {
+            for (int32_t i = at + 2; i < standing; i++) {
+                if (b[i] != b[name.from + i - at - 2]) {
+                    return NOT_COMPACT;
+                }
+            }
             return MORE;
+        }
+        if (!sameBytes(b.b + at + 2, b.b + name.from, name.to - name.from)) {
+            return NOT_COMPACT;
         }
         return b[last] == '>' ? last : NOT_COMPACT;
     }
@@ -651,10 +785,12 @@ private:
     }
 
     // An attribute at i: the end of its name's prefix (local), of its name
-    // and of its value, whose quote stands at quote.
+    // and of its value, whose quote stands at quote; its name's index among
+    // the wanted ones (-1: not wanted).
     struct Attribute {
         int32_t local;
         int32_t nameEnd;
+        int32_t index;
         int32_t quote;
         int32_t end;
         bool entities; // its value holds an '&'
@@ -662,9 +798,17 @@ private:
 
     // The attribute whose name begins at i, or false where the bytes hold
     // none. With plain, a name that holds a '>' or a quote is none either.
-    static bool attributeAt(Bytes b, int32_t i, bool plain, Attribute& a)
+    bool attributeAt(Bytes b, int32_t i, bool plain, Attribute& a)
     {
         const int32_t from = i;
+        const auto ends = [](uint8_t c) { return item(nameBytes, c) == NAME_END; };
+        const SeenNames::Seen seen = seenAttributes_.find(b, i, ends);
+        if (seen.length > 0) {
+            a.local = i + seen.local;
+            a.nameEnd = i + seen.length;
+            a.index = seen.index;
+            return valueAt(b, a.nameEnd, a);
+        }
         a.local = i;
         for (; i < b.n; i++) {
             // One look at a table for the most bytes, which are a name's.
@@ -683,10 +827,24 @@ private:
             }
         }
         a.nameEnd = i;
+        if (from == i || i == b.n) {
+            return false;
+        }
+        a.index = attributes_.indexOf(b.b, a.local, a.nameEnd);
+        seenAttributes_.keep(b.b + from, {i - from, a.local - from, a.index}, [](uint8_t c) {
+            const uint8_t kind = item(nameBytes, c);
+            return kind == NAME_LETTER || kind == NAME_PREFIX;
+        });
+        return valueAt(b, i, a);
+    }
+
+    // The '=' and the quoted value of the attribute whose name ends at i.
+    static bool valueAt(Bytes b, int32_t i, Attribute& a)
+    {
         while (i < b.n && b[i] <= SPACE) {
             i++;
         }
-        if (i >= b.n || b[i] != '=' || from == a.nameEnd) {
+        if (i >= b.n || b[i] != '=') {
             return false;
         }
         i++;
@@ -740,16 +898,16 @@ private:
             if (!attributeAt(b, i, plain, a)) {
                 return -1;
             }
-            found(first, b, a);
+            found(first, a);
             i = a.end + 1;
         }
     }
 
     // An attribute of the tag whose attributes' events begin at first, as
     // an event when its name is wanted; of two with one name, the later.
-    void found(int32_t first, Bytes b, const Attribute& a)
+    void found(int32_t first, const Attribute& a)
     {
-        const int32_t name = attributes_.indexOf(b.b, a.local, a.nameEnd);
+        const int32_t name = a.index;
         if (name < 0) {
             return;
         }
@@ -937,6 +1095,7 @@ XMLSCAN_EXPORT("want") int32_t xmlscan_want(int32_t which, int32_t n)
     if (which == 0) {
         scanner.noneCompact();
     }
+    scanner.forgetNames();
     return names(which).take(n) ? 1 : 0;
 }
 
