@@ -19,7 +19,7 @@ import { columnName } from '../../web/shared/hungarian.js';
 import { inflaterLink, serveInflation } from '../../web/convert/inflate.js';
 import { ExamBuilder } from '../../web/convert/table.js';
 import * as workbook from '../../web/convert/workbook.js';
-import { Reader, names as attributeNames, useScanner } from '../../web/convert/xml.js';
+import { NotUtf8, Reader, names as attributeNames, textOf, useScanner } from '../../web/convert/xml.js';
 import * as conversion from '../../web/shared/conversion.js';
 
 // The XML reader's scanner as the web build made it (VIZSGA_XMLSCAN), which
@@ -380,6 +380,53 @@ test('a name is read the same each time it comes again, among names that begin a
   assert.deepEqual(events([bytes]), [...once, ...once]);
   for (let cut = 1; cut < bytes.length; cut += 7) {
     assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), [...once, ...once], `cut at ${cut}`);
+  }
+});
+
+test('a text is decoded as the strict UTF-8 decoder decodes it, or refused where it refuses it', () => {
+  const strict = new TextDecoder('utf-8', { fatal: true });
+  const expected = (bytes) => {
+    try {
+      return strict.decode(bytes);
+    } catch (e) {
+      return NotUtf8;
+    }
+  };
+  // The text stands among other bytes, as in the scanner's memory: the
+  // continuation bytes after it are none of its own.
+  const got = (bytes) => {
+    const among = new Uint8Array(bytes.length + 6).fill(0x80);
+    among.set(bytes, 3);
+    try {
+      return textOf(among, 3, 3 + bytes.length);
+    } catch (e) {
+      return e instanceof NotUtf8 ? NotUtf8 : e;
+    }
+  };
+  const check = (bytes) => assert.equal(got(bytes), expected(bytes), `bytes ${[...bytes].map((c) => c.toString(16))}`);
+  // Every lead byte with every next byte, alone, before a letter and at a
+  // text's end; lead bytes of three and four with every byte in each place.
+  for (let lead = 0x80; lead < 0x100; lead++) {
+    for (let next = 0; next < 0x100; next++) {
+      if (next === 0x26) continue; // an entity's '&' is the reader's, not UTF-8's
+      check(Uint8Array.of(0x41, lead, next));
+      check(Uint8Array.of(0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, lead, next, 0x5A));
+    }
+  }
+  for (const lead of [0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF3, 0xF4]) {
+    for (let x = 0x70; x < 0xD0; x++) {
+      for (const tail of [[0x80], [0xBF], [0x41], [0x80, 0x80], [0xBF, 0xBF], [0x80, 0x41], []]) {
+        check(Uint8Array.of(0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, lead, x, ...tail));
+        check(Uint8Array.of(0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, 0x41, lead, 0x90, x, ...tail));
+      }
+    }
+  }
+  // A byte-order mark at the start, texts at the edge of the short ones,
+  // and a letter past U+FFFF.
+  const utf8 = new TextEncoder();
+  for (const text of ['\uFEFFKiss Anna', 'Kiss\uFEFFAnna', 'Ő'.repeat(31), 'Ő'.repeat(32), 'Ő'.repeat(33),
+    'a'.repeat(64), 'a'.repeat(65), 'Őri 🙂 Zsófia', '🙂'.repeat(16), '🙂'.repeat(17)]) {
+    check(utf8.encode(text));
   }
 });
 

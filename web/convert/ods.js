@@ -30,7 +30,8 @@ function durationDays(text) {
 // The types of cell that have their value in an attribute: their text is
 // not read.
 const VALUE_TYPES = ['float', 'currency', 'percentage', 'date', 'time', 'boolean'];
-const valueTyped = (type) => VALUE_TYPES.includes(type);
+const VALUE_TYPED = new Set(VALUE_TYPES);
+const valueTyped = (type) => VALUE_TYPED.has(type);
 
 // A cell of a table, from its attributes and its paragraphs' text.
 function odsCell(a, text, number, column) {

@@ -45,6 +45,60 @@ function utf8Text(bytes) {
     throw new NotUtf8();
   }
 }
+
+// The text of the UTF-8 bytes from..to of a short text (a name in a cell),
+// decoded here, as strictly as the decoder above: a call of the decoder
+// costs some engines more than such a text's letters. NotUtf8 for bytes
+// that are no UTF-8: a stray continuation byte, a character cut short, a
+// longer form than the character needs, a surrogate, or past U+10FFFF.
+const SHORT_TEXT = 64;
+const units = new Uint16Array(2 * SHORT_TEXT);
+export function shortUtf8Text(b, from, to) {
+  let n = 0;
+  // A byte-order mark at the start is no letter, as the decoder takes it.
+  const start = to - from >= 3 && b[from] === 0xEF && b[from + 1] === 0xBB && b[from + 2] === 0xBF ? from + 3 : from;
+  for (let i = start; i < to;) {
+    const c = b[i];
+    if (c < 0x80) {
+      units[n++] = c;
+      i++;
+      continue;
+    }
+    let code;
+    let more;
+    let least;
+    if (c >= 0xC2 && c <= 0xDF) {
+      code = c & 0x1F;
+      more = 1;
+      least = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      code = c & 0x0F;
+      more = 2;
+      least = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      code = c & 0x07;
+      more = 3;
+      least = 0x10000;
+    } else {
+      throw new NotUtf8();
+    }
+    if (i + more >= to) throw new NotUtf8();
+    for (let k = 1; k <= more; k++) {
+      const next = b[i + k];
+      if ((next & 0xC0) !== 0x80) throw new NotUtf8();
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) throw new NotUtf8();
+    if (code >= 0x10000) {
+      units[n++] = 0xD800 + ((code - 0x10000) >> 10);
+      units[n++] = 0xDC00 + ((code - 0x10000) & 0x3FF);
+    } else {
+      units[n++] = code;
+    }
+    i += more + 1;
+  }
+  return String.fromCharCode.apply(null, units.subarray(0, n));
+}
 const encoder = new TextEncoder();
 // Short ASCII values (numbers, types, styles: most values of a sheet) are
 // each made once and then found again by their bytes, packed into a
@@ -92,7 +146,7 @@ export function textOf(b, from, to) {
       return text;
     }
   }
-  return decode(utf8Text(b.subarray(from, to)));
+  return decode(to - from <= SHORT_TEXT ? shortUtf8Text(b, from, to) : utf8Text(b.subarray(from, to)));
 }
 
 
