@@ -518,6 +518,69 @@ test('a compact element is read as its tags one by one would be, cut anywhere', 
     'a compact element left open is a document cut short');
 });
 
+test('a plain element is given as its value alone where its attributes say no more, cut anywhere', () => {
+  const read = attributeNames('value-type', 'value', 'formula', 'number-columns-repeated');
+  const cell = (attributes, content = '<t:p>1</t:p>') => `<t:table-cell ${attributes}>${content}</t:table-cell>`;
+  const xml = '<t:table-row>' + [
+    // Plain: the type twice (the later counts), the attributes in either
+    // order, no content, an attribute that is not read, and minus zero.
+    cell('o:value-type="float" o:value="7"'),
+    cell('o:value-type="string" c:value-type="float" o:value="-12"'),
+    cell('o:value="0" o:value-type="float"', ''),
+    cell('o:value-type="float" o:value="123456789" t:style-name="ce1"'),
+    cell('o:value-type="float" o:value="-0"'),
+    // Not plain: ten digits, a leading zero, a fraction, an exponent, a
+    // plus, a minus alone, an empty value, an entity, another type, the
+    // type with an entity, a formula, a repeat, no value, no type; and
+    // cells that are not compact.
+    ...['1234567890', '012', '1.5', '1e3', '+1', '-', '', '&#49;'].map((v) => cell(`o:value-type="float" o:value="${v}"`)),
+    cell('o:value-type="currency" o:value="5"'),
+    cell('o:value-type="&#102;loat" o:value="5"'),
+    cell('o:value-type="float" o:value="5" t:formula="of:=2+3"'),
+    cell('o:value-type="float" o:value="5" t:number-columns-repeated="2"'),
+    cell('o:value-type="float"'),
+    cell('o:value="5"'),
+    '<t:table-cell o:value-type="float" o:value="5"/>',
+    cell('o:value-type="float" o:value="5"', '<t:p>5</t:p><t:p>6</t:p>'),
+  ].join('') + '</t:table-row>';
+  const events = (pieces, plain) => {
+    const got = [];
+    let plains = 0;
+    const open = (tag) => {
+      const [type, value, formula, repeat] = tag.read(read);
+      got.push(`cell ${type}|${value}|${formula}|${repeat}`);
+    };
+    const handler = {
+      opens: { 'table-row': () => got.push('row'), 'table-cell': open, p: () => {} },
+      closes: { 'table-row': () => got.push('/row'), 'table-cell': () => got.push('/cell'), p: () => {} },
+      skip: { elements: ['table-cell'], attribute: 'value-type', values: ['float'] },
+      compact: { 'table-cell': { child: 'p', take: (tag) => { open(tag); got.push('/cell'); } } },
+    };
+    if (plain) {
+      handler.compact['table-cell'].plain = {
+        type: 'value-type', values: ['float'], value: 'value',
+        take: (value) => {
+          plains++;
+          got.push(`cell float|${value}|null|null`, '/cell');
+        },
+      };
+    }
+    const reader = new Reader(handler, () => new Error('not well formed'));
+    for (const piece of pieces) reader.push(piece);
+    reader.end();
+    return { got, plains };
+  };
+  const bytes = new TextEncoder().encode(xml);
+  const tagByTag = events([bytes], false).got;
+  const whole = events([bytes], true);
+  assert.deepEqual(whole.got, tagByTag);
+  assert.equal(whole.plains, 5, 'the first five cells, each by its value');
+  assert.deepEqual(tagByTag.slice(0, 5), ['row', 'cell float|7|null|null', '/cell', 'cell float|-12|null|null', '/cell']);
+  for (let cut = 1; cut < bytes.length; cut++) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)], true), whole, `cut at ${cut}`);
+  }
+});
+
 test('number formats: dates, times and percentages are told from numbers', () => {
   const cases = [[0, undefined, 'number'], [1, undefined, 'number'], [14, undefined, 'date'], [22, undefined, 'date'],
     [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],

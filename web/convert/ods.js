@@ -16,6 +16,7 @@ const ODS_ROW = names('number-rows-repeated', 'visibility');
 const ODS_COLUMN = names('number-columns-repeated', 'visibility');
 const ODS_CELL = names('value-type', 'formula', 'value', 'date-value', 'time-value', 'boolean-value',
   'number-columns-repeated', 'number-rows-spanned', 'number-columns-spanned');
+const NO_ATTRIBUTES = ODS_CELL.values.map(() => null);
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.
 names('name', 'c');
@@ -217,13 +218,29 @@ export async function odsBook(members, progress) {
       }
       closeCell();
     };
-    h.compact = {
-      'table-cell': { child: 'p', take: takeCell },
-      'covered-table-cell': { child: 'p', take: takeCell },
+    // A cell of a number written plainly, as most are, with no other
+    // attribute read (no formula, repeat or merge): its value alone. While
+    // the row is plain, it is the next of its numbers.
+    const takeNumber = (value) => {
+      if (depth !== 1) return;
+      if (texts !== null && pendingEmpty === 0 && placed() < MAX_COLUMNS) {
+        numbers.push(value);
+        return;
+      }
+      openCell(null);
+      cellRaw.type = 'float';
+      cellRaw.value = value;
+      closeCell();
     };
+    const plain = { type: 'value-type', values: ['float'], value: 'value', take: takeNumber };
+    h.compact = {
+      'table-cell': { child: 'p', take: takeCell, plain },
+      'covered-table-cell': { child: 'p', take: takeCell, plain },
+    };
+    // The cell opened, with its attributes (none for null).
     function openCell(tag) {
       if (depth !== 1) return;
-      const v = tag.read(ODS_CELL);
+      const v = tag === null ? NO_ATTRIBUTES : tag.read(ODS_CELL);
       const type = v[0];
       cellRaw.type = type;
       cellRaw.formula = v[1];

@@ -9,6 +9,12 @@
 // only that child with a text and no attribute, as most cells of a sheet
 // are written, is given to take(tag) whole instead, the child's text read
 // with tag.content() (null when it has none); any other is read as above.
+// A compact element may also be plain ({ c: { child, take, plain: { type,
+// values, value, take(value) } } }): one whose only attributes read are
+// the attribute type, with one of the values, and the attribute value, a
+// whole number written plainly in at most nine digits (-12, 0, 7), as
+// most cells of numbers are written. It is given to plain.take(value)
+// with that number's text alone, whatever it holds.
 // The markup is read as bytes, by a scanner
 // in WebAssembly (xmlscan.cpp) that finds the tags of the elements wanted
 // and the values of the attributes named; only the text and attributes
@@ -277,6 +283,7 @@ const TEXT = 3; // bytes from..to, with entities
 const CDATA = 4; // bytes from..to, as they stand
 const ATTRIBUTE_ENTITIES = 6;
 const COMPACT = 7; // as 0, and after its attributes a CONTENT event: the child's index, its text from..to
+const PLAIN = 9; // a plain element whole: its value from..to
 
 // The reader whose wanted names the scanner holds, and how many attribute
 // names it holds.
@@ -284,7 +291,8 @@ let scanning = null;
 let attributesSent = 0;
 
 // Gives the scanner names: of the elements wanted (which 0), of the
-// attributes read (1), or the values that skip an element's content (2).
+// attributes read (1), the values that skip an element's content (2), or
+// the types of a plain element (3).
 function give(s, which, list) {
   if (list.length > s.nameLimit()) throw new RangeError('too many names');
   const lengths = new Int32Array(s.memory.buffer, s.lengths(which), list.length);
@@ -338,13 +346,25 @@ export class Reader {
     const wanted = [...new Set([...Object.keys(opens), ...Object.keys(closes)])];
     const compact = handler.compact || {};
     this.entries = wanted.map((name) => ({ open: opens[name] || null, close: closes[name] || null,
-      take: compact[name] ? compact[name].take : null }));
+      take: compact[name] ? compact[name].take : null,
+      plain: compact[name] && compact[name].plain ? compact[name].plain.take : null }));
     this.names = wanted.map((name) => encoder.encode(name));
     // Each compact element's index and its child's.
     this.compact = Object.entries(compact).map(([name, { child }]) => {
       if (!wanted.includes(name) || !wanted.includes(child)) throw new RangeError(`${name} is compact, but not wanted`);
       return [wanted.indexOf(name), wanted.indexOf(child)];
     });
+    // Each plain element's index and its attributes' ids, and every plain
+    // element's types.
+    const plainTypes = new Set();
+    this.plain = Object.entries(compact).filter(([, { plain }]) => plain).map(([name, { plain }]) => {
+      const type = attributeIds.get(plain.type);
+      const value = attributeIds.get(plain.value);
+      if (type === undefined || value === undefined) throw new RangeError(`${name} is plain by attributes not named`);
+      for (const t of plain.values) plainTypes.add(t);
+      return [wanted.indexOf(name), type, value];
+    });
+    this.plainTypes = [...plainTypes].map((t) => encoder.encode(t));
     const skip = handler.skip || { elements: [], attribute: null, values: [] };
     this.skipBits = [0, 0]; // of the skipped elements' indexes, in two halves
     for (const name of skip.elements) {
@@ -374,6 +394,8 @@ export class Reader {
     if (scanning !== this) {
       give(s, 0, this.names);
       for (const [element, child] of this.compact) s.compact(element, child);
+      for (const [element, type, value] of this.plain) s.plain(element, type, value);
+      give(s, 3, this.plainTypes);
       give(s, 2, this.skipValues);
       s.skipWhen(this.skipBits[0], this.skipBits[1], this.skipAttribute);
       scanning = this;
@@ -421,6 +443,10 @@ export class Reader {
         continue;
       }
       const entry = entries[events[k + 1]];
+      if (kind === PLAIN) {
+        entry.plain(textOf(b, events[k + 2], events[k + 3]));
+        continue;
+      }
       if (kind === CLOSE) {
         if (entry.close !== null) entry.close();
         continue;

@@ -358,7 +358,21 @@ public:
             item(compactChild_, element) = child < 0 || child >= XMLSCAN_NAMES ? -1 : child;
         }
     }
-    void noneCompact() { compactChild_.fill(-1); }
+    // The compact element of index element is plain, with its type in the
+    // attribute of index type and its value in that of index value (type
+    // -1: it is not plain).
+    void plain(int32_t element, int32_t type, int32_t value)
+    {
+        if (element >= 0 && element < XMLSCAN_NAMES) {
+            item(plain_, element) = type < 0 || value < 0 ? Plain{-1, -1} : Plain{type, value};
+        }
+    }
+    Names& plainValues() { return plainValues_; }
+    void noneCompact()
+    {
+        compactChild_.fill(-1);
+        plain_.fill({-1, -1});
+    }
     // New names wanted: the indexes of those found so far no longer hold.
     void forgetNames()
     {
@@ -428,6 +442,13 @@ private:
     int64_t skippedFrom_ = -1;
     // For each element's index, its compact child's, or -1.
     std::array<int32_t, XMLSCAN_NAMES> compactChild_ = noCompact();
+    // For each element's index, the attributes that make it plain, or -1.
+    struct Plain {
+        int32_t type;
+        int32_t value;
+    };
+    std::array<Plain, XMLSCAN_NAMES> plain_ = noPlain();
+    Names plainValues_; // the types of a plain element
     std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
     int32_t count_ = 0;
     bool full_ = false;
@@ -618,6 +639,13 @@ private:
         return end;
     }
 
+    static std::array<Plain, XMLSCAN_NAMES> noPlain()
+    {
+        std::array<Plain, XMLSCAN_NAMES> none{};
+        none.fill({-1, -1});
+        return none;
+    }
+
     static std::array<int32_t, XMLSCAN_NAMES> noCompact()
     {
         std::array<int32_t, XMLSCAN_NAMES> none{};
@@ -647,8 +675,8 @@ private:
     // read as any other.
     int32_t compacted(Bytes b, Opened opened, int32_t tag, bool skipped)
     {
-        const int32_t child =
-            item(compactChild_, item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1));
+        const int32_t name = item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1);
+        const int32_t child = item(compactChild_, name);
         // Within reach of the tag: past it, the element is read as any
         // other. Running out of the bytes within reach, more may still
         // come only when they are all the bytes there are.
@@ -676,9 +704,67 @@ private:
             count_ = tag;
             return MORE;
         }
+        const Span value = plainValueOf(b, tag);
+        if (value.from >= 0) {
+            count_ = tag;
+            emit({XMLSCAN_PLAIN, name, value.from, value.to});
+            return closed;
+        }
         item(events_, static_cast<std::ptrdiff_t>(tag) * 4) = XMLSCAN_COMPACT;
         emit({XMLSCAN_CONTENT, child, skipped ? -1 : text.from, skipped ? -1 : text.to});
         return closed;
+    }
+
+    // The value of a plain element, whose tag's events begin at tag: of
+    // the wanted attributes it has its type, with one of plainValues(),
+    // and its value, a plain whole number, and no other; from -1 for any
+    // other element.
+    [[nodiscard]] Span plainValueOf(Bytes b, int32_t tag) const
+    {
+        const Span none{-1, -1};
+        const Plain plain = item(plain_, item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1));
+        if (plain.type < 0 || count_ - tag - 1 != 2) {
+            return none;
+        }
+        Span type = none;
+        Span value = none;
+        for (int32_t e = tag + 1; e < count_; e++) {
+            const int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(e) * 4;
+            if (event[0] != XMLSCAN_ATTRIBUTE) {
+                return none;
+            }
+            if (event[1] == plain.type) {
+                type = {event[2], event[3]};
+            } else if (event[1] == plain.value) {
+                value = {event[2], event[3]};
+            }
+        }
+        if (type.from < 0 || value.from < 0 || plainValues_.indexOf(b.b, type.from, type.to) < 0 ||
+            !plainNumber(b, value)) {
+            return none;
+        }
+        return value;
+    }
+
+    // Whether the bytes of value are a whole number written plainly, in at
+    // most nine digits: a minus or no sign, and no leading zero (-12, 0, 7).
+    static bool plainNumber(Bytes b, Span value)
+    {
+        constexpr int32_t MOST_DIGITS = 9;
+        int32_t i = value.from;
+        if (i < value.to && b[i] == '-') {
+            i++;
+        }
+        const int32_t digits = value.to - i;
+        if (digits < 1 || digits > MOST_DIGITS || (b[i] == '0' && digits > 1)) {
+            return false;
+        }
+        for (; i < value.to; i++) {
+            if (b[i] < '0' || b[i] > '9') {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The compact child at i: its tag, a name alone, of the name of index
@@ -989,7 +1075,8 @@ Names& names(int32_t which)
 {
     return which == 0   ? scanner.elements()
            : which == 1 ? scanner.attributes()
-                        : scanner.skipValues();
+           : which == 2 ? scanner.skipValues()
+                        : scanner.plainValues();
 }
 
 } // namespace
@@ -1063,6 +1150,11 @@ XMLSCAN_EXPORT("skipWhen") void xmlscan_skip_when(uint32_t low, uint32_t high, i
 XMLSCAN_EXPORT("compact") void xmlscan_compact(int32_t element, int32_t child)
 {
     scanner.compact(element, child);
+}
+
+XMLSCAN_EXPORT("plain") void xmlscan_plain(int32_t element, int32_t type, int32_t value)
+{
+    scanner.plain(element, type, value);
 }
 
 XMLSCAN_EXPORT("capacity") int32_t xmlscan_capacity()

@@ -26,6 +26,9 @@ enum : int32_t {
     // entities; from and to -1 when it has no child (or its content is
     // skipped).
     XMLSCAN_CONTENT = 8,
+    // A plain element whole (see "plain"), in place of its COMPACT event
+    // and the events after it: from..to its value's bytes.
+    XMLSCAN_PLAIN = 9,
 };
 
 enum : int32_t {
@@ -39,16 +42,17 @@ enum : int32_t {
 };
 
 extern "C" {
-uint8_t* xmlscan_input();                       // "input": where the bytes stand
-int32_t* xmlscan_events();                      // "events"
-int32_t xmlscan_count();                        // "count": events of the last scan
-int32_t xmlscan_full();                         // "full": it stopped for want of room
-double xmlscan_depth();                         // "depth": elements open
-void xmlscan_set_depth(double depth);           // "setDepth"
-int32_t xmlscan_capacity();                     // "capacity": XMLSCAN_EVENTS
-int32_t xmlscan_name_limit();                   // "nameLimit": XMLSCAN_NAMES
-int32_t xmlscan_name_room();                    // "nameRoom": XMLSCAN_NAME_BYTES
-uint8_t* xmlscan_names(int32_t which);          // "names": 0 elements, 1 attributes, 2 skip values
+uint8_t* xmlscan_input();             // "input": where the bytes stand
+int32_t* xmlscan_events();            // "events"
+int32_t xmlscan_count();              // "count": events of the last scan
+int32_t xmlscan_full();               // "full": it stopped for want of room
+double xmlscan_depth();               // "depth": elements open
+void xmlscan_set_depth(double depth); // "setDepth"
+int32_t xmlscan_capacity();           // "capacity": XMLSCAN_EVENTS
+int32_t xmlscan_name_limit();         // "nameLimit": XMLSCAN_NAMES
+int32_t xmlscan_name_room();          // "nameRoom": XMLSCAN_NAME_BYTES
+// "names": 0 elements, 1 attributes, 2 skip values, 3 plain values
+uint8_t* xmlscan_names(int32_t which);
 int32_t* xmlscan_lengths(int32_t which);        // "lengths"
 int32_t xmlscan_want(int32_t which, int32_t n); // "want"
 int32_t xmlscan_scan(int32_t at, int32_t n);    // "scan"
@@ -61,6 +65,12 @@ void xmlscan_skip_when(uint32_t low, uint32_t high, int32_t attribute);
 // (<c r="B2"><v>12</v></c>): one COMPACT event then; child -1: none is.
 // Giving the elements' names makes none compact.
 void xmlscan_compact(int32_t element, int32_t child);
+// "plain": the compact element of this index is plain when, of the wanted
+// attributes, it has only the attribute of index type, with one of the
+// plain values, and that of index value, a whole number written plainly
+// in at most nine digits (-12, 0, 7): one PLAIN event then, whatever its
+// content; type -1: none is. Giving the elements' names makes none plain.
+void xmlscan_plain(int32_t element, int32_t type, int32_t value);
 double xmlscan_skipping();               // "skipping": the depth skipped from, -1 none
 void xmlscan_set_skipping(double depth); // "setSkipping"
 // "crc": the zip's CRC-32 of the bytes from..to, carried on from crc
