@@ -59,7 +59,7 @@ function utf8Text(bytes) {
 // longer form than the character needs, a surrogate, or past U+10FFFF.
 const SHORT_TEXT = 64;
 const units = new Uint16Array(2 * SHORT_TEXT);
-export function shortUtf8Text(b, from, to) {
+function shortUtf8Text(b, from, to) {
   let n = 0;
   // A byte-order mark at the start is no letter, as the decoder takes it.
   const start = to - from >= 3 && b[from] === 0xEF && b[from + 1] === 0xBB && b[from + 2] === 0xBF ? from + 3 : from;
