@@ -148,9 +148,9 @@ struct PlainParts {
 };
 
 // Whether the bytes from..to lie within the n scanned.
-bool within(Scanned bytes, int32_t from, int32_t to)
+bool within(int32_t n, int32_t from, int32_t to)
 {
-    return from >= 0 && from <= to && to <= bytes.n;
+    return from >= 0 && from <= to && to <= n;
 }
 
 // The attributes' events of the tag e, count of them, checked and added.
@@ -166,7 +166,7 @@ PlainParts addAttributes(Scanned bytes, const int32_t* e, int32_t count, Found& 
                 "an attribute's name");
         require(std::find(seen.begin(), seen.end(), v[1]) == seen.end(), "each attribute once");
         seen.push_back(v[1]);
-        require(within(bytes, v[2], v[3]), "an attribute's value within the bytes");
+        require(within(bytes.n, v[2], v[3]), "an attribute's value within the bytes");
         const std::string value(bytes.b + v[2], bytes.b + v[3]);
         require((v[0] == XMLSCAN_ATTRIBUTE_ENTITIES) == (value.find('&') != std::string::npos),
                 "a value's entities told");
@@ -224,14 +224,13 @@ void addEvents(const uint8_t* b, int32_t n, Found& found)
     const auto wantedElement = [](int32_t name) {
         return name >= 0 && name < static_cast<int32_t>(elementNames.size());
     };
-    const auto inScan = [n](int32_t from, int32_t to) { return within({nullptr, n}, from, to); };
     for (int32_t k = 0; k < count; k++) {
         const int32_t* e = events + static_cast<std::ptrdiff_t>(k) * 4;
-        const std::string bytes = inScan(e[2], e[3]) ? std::string(b + e[2], b + e[3]) : "";
+        const std::string bytes = within(n, e[2], e[3]) ? std::string(b + e[2], b + e[3]) : "";
         switch (e[0]) {
         case XMLSCAN_TEXT:
         case XMLSCAN_CDATA:
-            require(e[1] == -1 && inScan(e[2], e[3]) && e[2] < e[3], "a text's bytes");
+            require(e[1] == -1 && within(n, e[2], e[3]) && e[2] < e[3], "a text's bytes");
             found.text += (e[0] == XMLSCAN_CDATA ? "<![CDATA[" + bytes + "]]>" : bytes);
             break;
         case XMLSCAN_CLOSE:
@@ -240,7 +239,7 @@ void addEvents(const uint8_t* b, int32_t n, Found& found)
             found.events += "/" + elementNames[static_cast<std::size_t>(e[1])] + ";";
             break;
         case XMLSCAN_PLAIN:
-            require(found.plainOn && e[1] == PLAIN_ELEMENT && inScan(e[2], e[3]) &&
+            require(found.plainOn && e[1] == PLAIN_ELEMENT && within(n, e[2], e[3]) &&
                         plainNumber(bytes),
                     "a plain element's value");
             found.flushText();

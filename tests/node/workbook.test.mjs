@@ -269,6 +269,14 @@ test('the sheet that the workbook opens on, and the others that hold cells', asy
   assert.equal(first.result.count, 0, 'the instructions hold no entrant');
 });
 
+// The XML reader's handler given the pieces one after the other, and then
+// the document's end.
+function readPieces(handler, pieces) {
+  const reader = new Reader(handler, () => new Error('not well formed'));
+  for (const piece of pieces) reader.push(piece);
+  reader.end();
+}
+
 test('the XML reader gives the same events however the text is cut', () => {
   // Aa and aA share a slot of the reader's table: each is still told from
   // the other.
@@ -299,9 +307,7 @@ test('the XML reader gives the same events however the text is cut', () => {
         else got.push(['text', t]);
       },
     };
-    const reader = new Reader(handler, () => new Error('not well formed'));
-    for (const piece of pieces) reader.push(piece);
-    reader.end();
+    readPieces(handler, pieces);
     return got.filter((e) => e[0] !== 'text' || e[1].trim() !== '');
   };
   const bytes = new TextEncoder().encode(xml);
@@ -368,9 +374,7 @@ test('a name is read the same each time it comes again, among names that begin a
       closes: { c: close('c'), row: close('row'), v: close('v') },
       text: () => {},
     };
-    const reader = new Reader(handler, () => new Error('not well formed'));
-    for (const piece of pieces) reader.push(piece);
-    reader.end();
+    readPieces(handler, pieces);
     return got;
   };
   const once = ['c B1', '/c', 'c A2', '/c', 'c A3', '/c', 'c A4', '/c', 'c A5', '/c', 'c A6', '/c', 'c', '/c',
@@ -442,9 +446,7 @@ test('the XML reader passes over the content of an element whose attribute says 
       text: (t) => { if (got.at(-1)?.startsWith('"')) got.push(got.pop() + t); else got.push('"' + t); },
       skip: { elements: ['c'], attribute: 't', values: ['float'] },
     };
-    const reader = new Reader(handler, () => new Error('not well formed'));
-    for (const piece of pieces) reader.push(piece);
-    reader.end();
+    readPieces(handler, pieces);
     return got;
   };
   // Inside a skipped cell: a paragraph, another cell, a comment, CDATA and
@@ -499,9 +501,7 @@ test('a compact element is read as its tags one by one would be, cut anywhere', 
         },
       };
     }
-    const reader = new Reader(handler, () => new Error('not well formed'));
-    for (const piece of pieces) reader.push(piece);
-    reader.end();
+    readPieces(handler, pieces);
     return { got, compacts };
   };
   const bytes = new TextEncoder().encode(xml);
@@ -565,9 +565,7 @@ test('a plain element is given as its value alone where its attributes say no mo
         },
       };
     }
-    const reader = new Reader(handler, () => new Error('not well formed'));
-    for (const piece of pieces) reader.push(piece);
-    reader.end();
+    readPieces(handler, pieces);
     return { got, plains };
   };
   const bytes = new TextEncoder().encode(xml);

@@ -441,13 +441,13 @@ private:
     Names skipValues_;
     int64_t skippedFrom_ = -1;
     // For each element's index, its compact child's, or -1.
-    std::array<int32_t, XMLSCAN_NAMES> compactChild_ = noCompact();
+    std::array<int32_t, XMLSCAN_NAMES> compactChild_ = noneFor<int32_t>(-1);
     // For each element's index, the attributes that make it plain, or -1.
     struct Plain {
         int32_t type;
         int32_t value;
     };
-    std::array<Plain, XMLSCAN_NAMES> plain_ = noPlain();
+    std::array<Plain, XMLSCAN_NAMES> plain_ = noneFor(Plain{-1, -1});
     Names plainValues_; // the types of a plain element
     std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
     int32_t count_ = 0;
@@ -547,20 +547,17 @@ private:
         int32_t end;
         int32_t index;
     };
-    // Whether a byte of an element's name is kept as a letter of it: not
-    // one that ends it in a tag, nor one that makes a compact element's
-    // child none (a name that holds such a byte is looked at byte by byte).
-    static bool elementLetter(uint8_t c)
+    // Whether the byte c ends an element's name in a tag: an opening tag's
+    // name also ends at a '/'.
+    static bool endsName(uint8_t c, bool closing)
     {
-        return c > SPACE && c != '/' && c != '>' && c != '<' && c != '!' && c != '?' && !isQuote(c);
+        return c == '>' || isSpace(c) || (c == '/' && !closing);
     }
 
     Name nameAt(Bytes b, int32_t lt, bool closing)
     {
         const int32_t from = closing ? lt + 2 : lt + 1;
-        const auto ends = [closing](uint8_t c) {
-            return c == '>' || isSpace(c) || (c == '/' && !closing);
-        };
+        const auto ends = [closing](uint8_t c) { return endsName(c, closing); };
         const SeenNames::Seen seen = seenElements_.find(b, from, ends);
         if (seen.length > 0) {
             return {from + seen.length, seen.index};
@@ -578,7 +575,10 @@ private:
         }
         const int32_t index = elements_.indexOf(b.b, local, i);
         if (i < b.n) {
-            seenElements_.keep(b.b + from, {i - from, local - from, index}, elementLetter);
+            // Kept when no byte of it ends a name in any tag.
+            seenElements_.keep(b.b + from, {i - from, local - from, index}, [](uint8_t c) {
+                return !endsName(c, false);
+            });
         }
         return {i, index};
     }
@@ -639,18 +639,12 @@ private:
         return end;
     }
 
-    static std::array<Plain, XMLSCAN_NAMES> noPlain()
+    // An entry for each element's index, each one none.
+    template <typename T> static std::array<T, XMLSCAN_NAMES> noneFor(T none)
     {
-        std::array<Plain, XMLSCAN_NAMES> none{};
-        none.fill({-1, -1});
-        return none;
-    }
-
-    static std::array<int32_t, XMLSCAN_NAMES> noCompact()
-    {
-        std::array<int32_t, XMLSCAN_NAMES> none{};
-        none.fill(-1);
-        return none;
+        std::array<T, XMLSCAN_NAMES> entries{};
+        entries.fill(none);
+        return entries;
     }
 
     // Bytes from..to of the scanned ones: a name, or a text.
