@@ -19,7 +19,10 @@
 //   element, the scanner gives the same tags one by one;
 // - a name found again reads as it read the first time: the whole is
 //   scanned as if no name had been seen before, the pieces with every one
-//   of them seen.
+//   of them seen;
+// - a compact element that has the shape of one before it reads as it
+//   reads byte by byte: the whole is scanned with no shape, the pieces
+//   with the shapes that they keep as they go.
 
 #include "../web/convert/xmlscan.h"
 
@@ -315,7 +318,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     // Names given again: the whole is scanned with no name seen before, the
     // pieces after it with each of them seen.
     giveNames(1, attributeNames);
+    xmlscan_shapes(0);
     const Found whole = scanInPieces({xml});
+    xmlscan_shapes(1);
     const Found cutOnce = scanInPieces({xml.substr(0, cut), xml.substr(cut)});
     require(whole.events == cutOnce.events, "the same tags, attributeNames and text, cut anywhere");
     require(whole.left == cutOnce.left, "the same bytes left");

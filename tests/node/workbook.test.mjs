@@ -579,6 +579,73 @@ test('a plain element is given as its value alone where its attributes say no mo
   }
 });
 
+test('a cell written as one before it, but for its value and text, is read as it is read alone, cut anywhere', () => {
+  const read = attributeNames('value-type', 'value', 'formula');
+  const cell = (attributes, content = '<t:p>1</t:p>') => `<t:table-cell ${attributes}>${content}</t:table-cell>`;
+  const float = (value, content) => cell(`o:value-type="float" o:value="${value}"`, content);
+  const text = (content) => cell('o:value-type="string"', content);
+  const cells = [
+    // A number's cell again and again, its value and its text of other
+    // lengths; then values that are no plain number.
+    float('7', '<t:p>7</t:p>'), float('12', '<t:p>12</t:p>'), float('123456789'), float('-5'), float('-0'), float('0'),
+    ...['1.5', '012', '1234567890', '', '-', '1&#50;', '5" o:value-type="string'].map((v) => float(v)),
+    // Its text empty, with an entity, with an element, longer than a
+    // shape is matched over, and its closing tags or its child otherwise.
+    float('3', '<t:p></t:p>'), float('3', '<t:p>a&amp;b</t:p>'), float('3', '<t:p>a<t:s/>b</t:p>'),
+    float('3', `<t:p>${'9'.repeat(600)}</t:p>`), float('3', '<t:p>3</t:p >'), float('3', '<t:p>3</t:p><t:p>4</t:p>'),
+    float('3', '<t:q>3</t:q>'), float('3', ''), cell("o:value-type='float' o:value='4'"),
+    // Names, between the numbers, and cells whose content is passed over.
+    text('<t:p>Kiss Ferenc</t:p>'), float('8'), text('<t:p>Őri Zsófia</t:p>'), text('<t:p></t:p>'),
+    text('<t:p>a<t:s t:c="2"/>b</t:p>'), text(`<t:p>${'x'.repeat(600)}</t:p>`), text(`<t:p>${'y'.repeat(5000)}</t:p>`),
+    text('<t:p>Kiss &amp; Fia</t:p>'),
+    cell('o:value-type="currency" o:value="5"', '<t:p>5 Ft</t:p>'), cell('o:value-type="currency" o:value="5"', '<t:p>5</t:p>'),
+    cell('o:value-type="float" o:value="5" t:formula="of:=2+3"'), cell('o:value-type="float" o:value="6" t:formula="of:=3+3"'),
+    float('9', '<t:p>9</t:p>'),
+  ];
+  const events = (pieces, skipped = ['float', 'currency']) => {
+    const got = [];
+    const open = (tag) => {
+      const [type, value, formula] = tag.read(read);
+      got.push(`cell ${type}|${value}|${formula}`);
+    };
+    const handler = {
+      opens: { 'table-row': () => got.push('row'), 'table-cell': open, p: () => got.push('p'), s: () => got.push('s') },
+      closes: { 'table-row': () => got.push('/row'), 'table-cell': () => got.push('/cell'), p: () => got.push('/p') },
+      collecting: true,
+      // A text may come in parts: they are joined.
+      text: (t) => { if (got.at(-1)?.startsWith('"')) got.push(got.pop() + t); else got.push('"' + t); },
+      skip: { elements: ['table-cell'], attribute: 'value-type', values: skipped },
+      compact: {
+        'table-cell': {
+          child: 'p',
+          take: (tag) => {
+            open(tag);
+            got.push(`content ${tag.content()}`, '/cell');
+          },
+          plain: { type: 'value-type', values: ['float'], value: 'value', take: (value) => got.push(`plain ${value}`) },
+        },
+      },
+    };
+    readPieces(handler, pieces);
+    return got;
+  };
+  const encode = (xml) => new TextEncoder().encode(xml);
+  // Each cell read alone, by a reader of its own: no cell before it.
+  const alone = cells.flatMap((c) => events([encode(`<t:table-row>${c}</t:table-row>`)]).slice(1, -1));
+  const bytes = encode(`<t:table-row>${cells.join('')}</t:table-row>`);
+  const whole = events([bytes]);
+  assert.deepEqual(whole, ['row', ...alone, '/row']);
+  assert.deepEqual(whole.slice(0, 4), ['row', 'plain 7', 'plain 12', 'plain 123456789']);
+  for (let cut = 1; cut < bytes.length; cut += cut < 1500 ? 1 : 37) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
+  }
+  // A reader that passes over no content finds the content of a cell
+  // whose content the reader before it passed over.
+  const currency = encode(`<t:table-row>${cell('o:value-type="currency" o:value="5"', '<t:p>5 Ft</t:p>')}</t:table-row>`);
+  assert.deepEqual(events([currency]).slice(1, 3), ['cell currency|5|null', 'content null']);
+  assert.deepEqual(events([currency], []).slice(1, 3), ['cell currency|5|null', 'content 5 Ft']);
+});
+
 test('number formats: dates, times and percentages are told from numbers', () => {
   const cases = [[0, undefined, 'number'], [1, undefined, 'number'], [14, undefined, 'date'], [22, undefined, 'date'],
     [20, undefined, 'time'], [9, undefined, 'percentage'], [49, undefined, 'text'], [164, 'yyyy\\.mm\\.dd', 'date'],

@@ -23,6 +23,18 @@ constexpr uint8_t LEAD_2 = 0xC0;       // the first byte of a character of two b
 constexpr uint8_t LEAD_3 = 0xE0;
 constexpr uint8_t LEAD_4 = 0xF0;
 constexpr int32_t LONGEST_CHARACTER = 4;
+// The shapes of compact elements kept (two of a table's cells: a name's
+// and a number's), the bytes of each and its attributes' events at most,
+// and the longest text that one is matched over.
+constexpr std::size_t SHAPES = 4;
+constexpr std::size_t SHAPE_BYTES = 192;
+constexpr int32_t SHAPE_EVENTS = 4;
+constexpr int32_t SHAPE_TEXT = 512;
+// Elements of a name that are read byte by byte this many times in a row
+// (the cells of an .xlsx, each with its own reference) are no longer
+// matched against shapes, nor kept as one, but for one in SHAPE_RETRY.
+constexpr uint32_t SHAPE_MISSES = 16;
+constexpr uint32_t SHAPE_RETRY = 1024;
 
 bool isSpace(uint8_t c)
 {
@@ -348,7 +360,11 @@ public:
         uint64_t elements;
         int32_t attribute;
     };
-    void skipWhen(Skipping skipping) { skipping_ = skipping; }
+    void skipWhen(Skipping skipping)
+    {
+        skipping_ = skipping;
+        forgetShapes();
+    }
 
     // The element of index element is compact with a child of index child
     // (-1: it is not compact).
@@ -357,6 +373,7 @@ public:
         if (element >= 0 && element < XMLSCAN_NAMES) {
             item(compactChild_, element) = child < 0 || child >= XMLSCAN_NAMES ? -1 : child;
         }
+        forgetShapes();
     }
     // The compact element of index element is plain, with its type in the
     // attribute of index type and its value in that of index value (type
@@ -366,18 +383,44 @@ public:
         if (element >= 0 && element < XMLSCAN_NAMES) {
             item(plain_, element) = type < 0 || value < 0 ? Plain{-1, -1} : Plain{type, value};
         }
+        forgetShapes();
     }
     Names& plainValues() { return plainValues_; }
     void noneCompact()
     {
         compactChild_.fill(-1);
         plain_.fill({-1, -1});
+        forgetShapes();
     }
     // New names wanted: the indexes of those found so far no longer hold.
     void forgetNames()
     {
         seenElements_.forget();
         seenAttributes_.forget();
+        forgetShapes();
+    }
+    // Whether compact elements are matched against the shapes kept (on,
+    // unless a test compares the scan without them).
+    void shapeWhen(bool on)
+    {
+        shaping_ = on;
+        forgetShapes();
+    }
+    // What made a shape's events no longer holds: the names, the compact
+    // or plain elements, or what makes a content skipped.
+    void forgetShapes()
+    {
+        for (Shape& shape : shapes_) {
+            shape.element = -1;
+        }
+        shapeMisses_.fill(0);
+    }
+    // Whether the compact elements of this index are matched against the
+    // shapes, and kept as one, now.
+    [[nodiscard]] bool shaping(int32_t element) const
+    {
+        const uint32_t misses = item(shapeMisses_, element);
+        return shaping_ && (misses < SHAPE_MISSES || misses % SHAPE_RETRY == 0);
     }
 
     int32_t* events() { return events_.data(); }
@@ -449,9 +492,6 @@ private:
     };
     std::array<Plain, XMLSCAN_NAMES> plain_ = noneFor(Plain{-1, -1});
     Names plainValues_; // the types of a plain element
-    std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
-    int32_t count_ = 0;
-    bool full_ = false;
 
     struct Event {
         int32_t kind;
@@ -459,6 +499,33 @@ private:
         int32_t from;
         int32_t to;
     };
+
+    // A compact element as one was last written whole, such as
+    // <table:table-cell office:value-type="float"
+    // office:value="7"><text:p>7</text:p></table:table-cell>: its bytes with its child's text left
+    // out, and a plain one's value, and the events that it gave. Another element whose bytes are
+    // the same but for those, its value again a plain number and its text without a
+    // '<', gives the same events with them, as its reading byte by byte
+    // would: what decides them all stands in the bytes kept.
+    struct Shape {
+        int32_t element; // its index; -1: none kept here
+        int32_t valueAt; // where the value's bytes were left out; -1: not a plain one
+        int32_t textAt;  // where the text's were
+        int32_t length;  // of the bytes kept
+        int32_t events;  // of a compact one: its attributes' events
+        bool skipped;    // its content is skipped
+        std::array<uint8_t, SHAPE_BYTES> bytes;
+        std::array<Event, SHAPE_EVENTS> attributes; // their bytes counted from its '<'
+    };
+    std::array<Shape, SHAPES> shapes_{};
+    int32_t nextShape_ = 0; // the one a new shape replaces
+    bool shaping_ = true;
+    // For each element's index, how many were read byte by byte since one
+    // had the shape of one kept (an unsigned count, which may wrap around).
+    std::array<uint32_t, XMLSCAN_NAMES> shapeMisses_{};
+    std::array<int32_t, static_cast<std::size_t>(XMLSCAN_EVENTS) * 4> events_{};
+    int32_t count_ = 0;
+    bool full_ = false;
 
     void emit(Event e)
     {
@@ -586,10 +653,20 @@ private:
     int32_t element(Bytes b, int32_t lt)
     {
         const bool closing = b[lt + 1] == '/';
-        const auto [nameEnd, name] = nameAt(b, lt, closing);
+        const Name name = nameAt(b, lt, closing);
         if (skippedFrom_ >= 0) {
-            return skipped(b, nameEnd, closing, name);
+            return skipped(b, name.end, closing, name.index);
         }
+        const int32_t closed = closing ? -1 : shaped(b, lt, name);
+        return closed >= 0 ? closed : read(b, lt, closing, name);
+    }
+
+    // The tag at lt, whose name is read, and what follows it when that
+    // is a compact element's content: as element() gives it.
+    int32_t read(Bytes b, int32_t lt, bool closing, Name found)
+    {
+        const int32_t nameEnd = found.end;
+        const int32_t name = found.index;
         const int32_t tag = count_;
         int32_t end = -1;
         if (name >= 0 && !closing) {
@@ -699,6 +776,12 @@ private:
             return MORE;
         }
         const Span value = plainValueOf(b, tag);
+        // Kept as a shape, unless elements of its name no longer are.
+        const bool keeping = shaping(name);
+        item(shapeMisses_, name)++;
+        if (keeping) {
+            keepShape(b, tag, {opened.name.from - 1, closed + 1}, {value, text}, skipped);
+        }
         if (value.from >= 0) {
             count_ = tag;
             emit({XMLSCAN_PLAIN, name, value.from, value.to});
@@ -707,6 +790,137 @@ private:
         item(events_, static_cast<std::ptrdiff_t>(tag) * 4) = XMLSCAN_COMPACT;
         emit({XMLSCAN_CONTENT, child, skipped ? -1 : text.from, skipped ? -1 : text.to});
         return closed;
+    }
+
+    // What of a compact element is left out of its shape: a plain one's
+    // value (from -1 for none), and its child's text.
+    struct Holes {
+        Span value;
+        Span text;
+    };
+
+    // The compact element whole, whose tag's events begin at tag, kept as
+    // a shape when it has a child and is short: a plain one (whose value
+    // is a hole) with no events, any other with its attributes'.
+    void keepShape(Bytes b, int32_t tag, Span whole, Holes holes, bool skipped)
+    {
+        const int32_t element = item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1);
+        const int32_t events = holes.value.from >= 0 ? 0 : count_ - tag - 1;
+        const int32_t left = holes.text.to - holes.text.from +
+                             (holes.value.from < 0 ? 0 : holes.value.to - holes.value.from);
+        if (holes.text.from < 0 || events > SHAPE_EVENTS ||
+            whole.to - whole.from - left > static_cast<int32_t>(SHAPE_BYTES)) {
+            return;
+        }
+        Shape& s = item(shapes_, nextShape_);
+        nextShape_ = (nextShape_ + 1) % static_cast<int32_t>(SHAPES);
+        s.element = element;
+        s.skipped = skipped;
+        s.events = events;
+        for (int32_t e = 0; e < s.events; e++) {
+            const int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag + 1 + e) * 4;
+            item(s.attributes,
+                 e) = {event[0], event[1], event[2] - whole.from, event[3] - whole.from};
+        }
+        // The bytes but the holes', which stand in order: the value in the
+        // tag, the text after it.
+        int32_t at = 0;
+        const auto copy = [&](int32_t from, int32_t to) {
+            std::memcpy(s.bytes.data() + at, b.b + from, static_cast<std::size_t>(to - from));
+            at += to - from;
+        };
+        int32_t from = whole.from;
+        s.valueAt = -1;
+        if (holes.value.from >= 0) {
+            copy(from, holes.value.from);
+            s.valueAt = at;
+            from = holes.value.to;
+        }
+        copy(from, holes.text.from);
+        s.textAt = at;
+        copy(holes.text.to, whole.to);
+        s.length = at;
+    }
+
+    // The element at lt, whose tag's name is read, when it is compact and
+    // has the shape of one kept: its events given, and the '>' that closes
+    // it; else -1, and it is read byte by byte.
+    int32_t shaped(Bytes b, int32_t lt, Name found)
+    {
+        const int32_t name = found.index;
+        if (name < 0 || item(compactChild_, name) < 0 || !shaping(name)) {
+            return -1;
+        }
+        for (const Shape& s : shapes_) {
+            if (s.element != name) {
+                continue;
+            }
+            Holes holes{};
+            const int32_t end = fits(b, lt, s, holes);
+            if (end < 0) {
+                continue;
+            }
+            item(shapeMisses_, name) = 0;
+            if (s.valueAt >= 0) {
+                emit({XMLSCAN_PLAIN, name, holes.value.from, holes.value.to});
+                return end;
+            }
+            emit({XMLSCAN_COMPACT, name, s.events, 0});
+            for (int32_t e = 0; e < s.events; e++) {
+                const Event& a = item(s.attributes, e);
+                emit({a.kind, a.name, lt + a.from, lt + a.to});
+            }
+            const int32_t child = item(compactChild_, name);
+            emit({XMLSCAN_CONTENT,
+                  child,
+                  s.skipped ? -1 : holes.text.from,
+                  s.skipped ? -1 : holes.text.to});
+            return end;
+        }
+        return -1;
+    }
+
+    // Whether the bytes at lt are those of the shape but for its holes,
+    // all of them within the bytes: the '>' that closes the element, with
+    // the holes put in holes; else -1.
+    static int32_t fits(Bytes b, int32_t lt, const Shape& s, Holes& holes)
+    {
+        int32_t i = lt;
+        const int32_t head = s.valueAt >= 0 ? s.valueAt : s.textAt;
+        if (head > b.n - i || !sameBytes(b.b + i, s.bytes.data(), head)) {
+            return -1;
+        }
+        i += head;
+        if (s.valueAt >= 0) {
+            // Up to the quote that closes it: a plain number's bytes.
+            constexpr int32_t LONGEST_VALUE = 10;
+            const uint8_t quote = item(s.bytes, head);
+            int32_t end = i;
+            while (end < b.n && end - i <= LONGEST_VALUE && b[end] != quote) {
+                end++;
+            }
+            holes.value = {i, end};
+            if (end >= b.n || b[end] != quote || !plainNumber(b, holes.value)) {
+                return -1;
+            }
+            const int32_t middle = s.textAt - s.valueAt;
+            if (middle > b.n - end || !sameBytes(b.b + end, s.bytes.data() + s.valueAt, middle)) {
+                return -1;
+            }
+            i = end + middle;
+        }
+        const int32_t reach = b.n - i < SHAPE_TEXT ? b.n : i + SHAPE_TEXT;
+        int32_t end = i;
+        while (end < reach && b[end] != '<') {
+            end++;
+        }
+        const int32_t tail = s.length - s.textAt;
+        if (end >= reach || tail > b.n - end ||
+            !sameBytes(b.b + end, s.bytes.data() + s.textAt, tail)) {
+            return -1;
+        }
+        holes.text = {i, end};
+        return end + tail - 1;
     }
 
     // The value of a plain element, whose tag's events begin at tag: of
@@ -1149,6 +1363,11 @@ XMLSCAN_EXPORT("compact") void xmlscan_compact(int32_t element, int32_t child)
 XMLSCAN_EXPORT("plain") void xmlscan_plain(int32_t element, int32_t type, int32_t value)
 {
     scanner.plain(element, type, value);
+}
+
+XMLSCAN_EXPORT("shapes") void xmlscan_shapes(int32_t on)
+{
+    scanner.shapeWhen(on != 0);
 }
 
 XMLSCAN_EXPORT("capacity") int32_t xmlscan_capacity()

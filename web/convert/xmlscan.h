@@ -71,6 +71,10 @@ void xmlscan_compact(int32_t element, int32_t child);
 // in at most nine digits (-12, 0, 7): one PLAIN event then, whatever its
 // content; type -1: none is. Giving the elements' names makes none plain.
 void xmlscan_plain(int32_t element, int32_t type, int32_t value);
+// "shapes": compact elements are matched against the shapes of those
+// read before them (1, as at the start), or read byte by byte (0): the
+// events are the same either way
+void xmlscan_shapes(int32_t on);
 double xmlscan_skipping();               // "skipping": the depth skipped from, -1 none
 void xmlscan_set_skipping(double depth); // "setSkipping"
 // "crc": the zip's CRC-32 of the bytes from..to, carried on from crc
