@@ -9,7 +9,7 @@ import { article } from '../../web/shared/hungarian.js';
 import { delimitedExam, delimitedRows, unclosedQuote } from '../../web/convert/delimited.js';
 import { HiddenColumns } from '../../web/convert/cells.js';
 import { SUMS } from '../../web/convert/layout.js';
-import { PlainRow, cell, toExam } from '../../web/convert/table.js';
+import { PlainRow, cell, textCell, toExam } from '../../web/convert/table.js';
 
 
 // Rows of cells, numbered from 1, with their references: a string is a
@@ -168,6 +168,34 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
   // record, the row after the totals and the first names' second row: the
   // others are first records or rows that a rule tells of.
   assert.equal(plainRows, 7, 'the rows that no rule tells of, taken plainly');
+});
+
+test('a name\'s cell made at a glance reads as any cell of its text', () => {
+  const summaryWords = ['összesen', 'összeg', 'összesítés', 'összesítő', 'átlag', 'átlagos', 'átlagpont', 'maximum',
+    'maximális', 'minimum', 'minimális', 'elérhető', 'pontszám', 'pontszámok', 'összpontszám', 'total', 'totals', 'sum',
+    'average', 'max.', 'min.'];
+  const texts = [
+    // The words of a summary, as they may be written.
+    ...summaryWords.flatMap((w) => [w, w[0].toUpperCase() + w.slice(1), w.toUpperCase(), `${w}: x`, `${w}.`, `${w}, x`]),
+    `összesen${':'.repeat(15)}`, `${'x'.repeat(25)}:`, 'Max', 'Min Ji', 'Max.', 'Elérhető pont', 'İrem', 'ǅemal',
+    // Names, and texts that are no name as they stand.
+    'Kovács Anna', 'Őri Zsófia', 'Kiss  Anna', ' Kiss', 'Kiss ', 'Kiss\tAnna', 'Kiss\u00A0Anna', '\u00A0Összesen', 'Ő 🙂', 'a1', 'B 12',
+    '1.234', '+12', '12', '',
+    // Every first character up to U+024F.
+    ...Array.from({ length: 0x250 - 0x21 }, (_, k) => `${String.fromCharCode(0x21 + k)}bc`),
+  ];
+  const first = ['A', '1', ...tasks].map((t, i) => cell(i, 1, t));
+  const row = (name) => ({ number: 2, cells: [name, ...['2', ...tasks].map((t, i) => cell(i + 1, 2, t))] });
+  let atAGlance = 0;
+  for (const text of texts) {
+    const made = textCell(0, 2, text);
+    if (made.words !== undefined) atAGlance++;
+    const expected = toExam([{ number: 1, cells: first }, row(cell(0, 2, text))]);
+    assert.deepEqual(toExam([{ number: 1, cells: first }, row(made)]), expected, JSON.stringify(text));
+    assert.deepEqual(toExam([{ number: 1, cells: first }, plainly(row(textCell(0, 2, text)))]), expected,
+      `${JSON.stringify(text)}, its row plain`);
+  }
+  assert.ok(atAGlance > texts.length / 2, 'most of them at a glance');
 });
 
 test('what the conversion did, in a line', () => {

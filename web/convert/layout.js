@@ -16,6 +16,19 @@ const SUMMARY_WORDS = new Set(['összesen', 'összeg', 'összesítés', 'összes
   'maximum', 'maximális', 'minimum', 'minimális', 'elérhető', 'pontszám', 'pontszámok', 'összpontszám',
   'total', 'totals', 'sum', 'average', 'max.', 'min.']);
 
+// The first letters of the words of a summary.
+const SUMMARY_FIRSTS = new Set([...SUMMARY_WORDS].map((word) => word.charCodeAt(0)));
+
+// Whether a text whose first character is c may begin with a word of a
+// summary: its first letter, lower-cased, is one of theirs. Below U+0100
+// a capital's small letter is the next but 32 (A-Z, À-Þ but ×); past
+// that, lower-casing is the engine's, and the answer is yes.
+export function maySum(c) {
+  if (c >= 0x100) return true;
+  const small = (c >= 0x41 && c <= 0x5A) || (c >= 0xC0 && c <= 0xDE && c !== 0xD7) ? c + 0x20 : c;
+  return SUMMARY_FIRSTS.has(small);
+}
+
 // Whether the row's first cell that holds something begins with a word of
 // a summary.
 function summaryWord(row) {

@@ -8,7 +8,7 @@ import {
 } from './cells.js';
 import { handler, readXml } from './parts.js';
 import { Merges } from './merges.js';
-import { PlainRow, cell } from './table.js';
+import { PlainRow, cell, textCell } from './table.js';
 import { names } from './xml.js';
 
 // The attributes read from the rows and cells of tables.
@@ -67,7 +67,7 @@ function odsCell(a, text, number, column) {
       if (formula && type === null && text === '') return cell(column, number, '', undefined, undefined, formula);
       if (formula && type === null) return cell(column, number, '', 'noValue', '', true);
       if (formula && /^(#[A-Z0-9/!?.]+|Err:\d+)$/.test(text)) return cell(column, number, text, 'error', text, true);
-      return cell(column, number, text, undefined, undefined, formula);
+      return formula ? cell(column, number, text, undefined, undefined, formula) : textCell(column, number, text);
   }
 }
 

@@ -13,7 +13,7 @@
 // rows).
 import { INT_MAX, INT_MIN, NUMBERS, isSpace } from '../shared/exam.js';
 import { article, columnName, hungarianNumber } from '../shared/hungarian.js';
-import { beginsSummary, nameColumnsOf, notAnEntrant, totalColumnsOf } from './layout.js';
+import { beginsSummary, maySum, nameColumnsOf, notAnEntrant, totalColumnsOf } from './layout.js';
 
 const DIGITS = /^[0-9]+$/;
 
@@ -90,6 +90,41 @@ class Cell {
 
 export function cell(column, row, text, kind = undefined, shown = null, formula = false) {
   return new Cell(column, row, text, kind, shown, formula);
+}
+
+// A cell of text, no formula's, as most names of a sheet are written:
+// words of letters, one space between each two, no digit and no other
+// white space (the letters of ASCII and of Latin from U+00C0 to U+024F,
+// none of which is white space). What the rules ask of such a text is
+// known from one look at it: it is neither empty nor a number, it is its
+// own name's words, and its first word is a summary's only when it begins
+// with a summary word's letter, which is then checked as any cell's. Any
+// other text is made a cell as any other.
+export function textCell(column, row, text) {
+  const n = text.length;
+  if (n === 0 || text.charCodeAt(0) === 0x20 || text.charCodeAt(n - 1) === 0x20) return cell(column, row, text);
+  for (let i = 0; i < n; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 0x20 ? text.charCodeAt(i - 1) === 0x20 : c < 0x21 || (c >= 0x30 && c <= 0x39) || (c > 0x7E && c < 0xC0) ||
+        c > 0x24F) {
+      return cell(column, row, text);
+    }
+  }
+  const c = Object.create(Cell.prototype);
+  c.column = column;
+  c.row = row;
+  c.text = text;
+  c.kind = 'text';
+  c.display = null;
+  c.formula = false;
+  c.trimmed = text;
+  c.whole = false;
+  c.blank = false;
+  c.grouped = false;
+  c.merge = null;
+  c.words = text;
+  c.summary = maySum(text.charCodeAt(0)) ? undefined : false;
+  return c;
 }
 
 // A row as a reader finds most rows of a long sheet: cells of text from

@@ -59,6 +59,9 @@ function utf8Text(bytes) {
 // longer form than the character needs, a surrogate, or past U+10FFFF.
 const SHORT_TEXT = 64;
 const units = new Uint16Array(2 * SHORT_TEXT);
+// A view of the first n units for each n, made once: a view made for each
+// text costs more than its letters.
+const unitsUpTo = Array.from({ length: units.length + 1 }, (_, n) => units.subarray(0, n));
 function shortUtf8Text(b, from, to) {
   let n = 0;
   // A byte-order mark at the start is no letter, as the decoder takes it.
@@ -103,7 +106,7 @@ function shortUtf8Text(b, from, to) {
     }
     i += more + 1;
   }
-  return String.fromCharCode.apply(null, units.subarray(0, n));
+  return String.fromCharCode.apply(null, unitsUpTo[n]);
 }
 const encoder = new TextEncoder();
 // Short ASCII values (numbers, types, styles: most values of a sheet) are

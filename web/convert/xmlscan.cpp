@@ -1220,10 +1220,10 @@ private:
     }
 };
 
-// The zip's CRC-32, eight bytes at a time: table[k][x] is the CRC of the
+// The zip's CRC-32, sixteen bytes at a time: table[k][x] is the CRC of the
 // byte x followed by k zero bytes.
 constexpr uint32_t CRC_POLYNOMIAL = 0xEDB88320U;
-constexpr std::size_t CRC_TABLES = 8;
+constexpr std::size_t CRC_TABLES = 16;
 constexpr std::size_t BYTE_VALUES = 256;
 constexpr uint32_t LOW_BYTE = 0xFFU;
 constexpr uint32_t BITS = 8;
