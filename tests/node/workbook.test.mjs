@@ -597,7 +597,8 @@ test('a cell written as one before it, but for its value and text, is read as it
     // Names, between the numbers, and cells whose content is passed over.
     text('<t:p>Kiss Ferenc</t:p>'), float('8'), text('<t:p>Őri Zsófia</t:p>'), text('<t:p></t:p>'),
     text('<t:p>a<t:s t:c="2"/>b</t:p>'), text(`<t:p>${'x'.repeat(600)}</t:p>`), text(`<t:p>${'y'.repeat(5000)}</t:p>`),
-    text('<t:p>Kiss &amp; Fia</t:p>'),
+    text('<t:p>Kiss &amp; Fia</t:p>'), cell('o:value-type="currency"', '<t:p>5</t:p>'), text('<t:p>x</t:p>'),
+    cell('o:value-type="float"', '<t:p>5</t:p>'),
     cell('o:value-type="currency" o:value="5"', '<t:p>5 Ft</t:p>'), cell('o:value-type="currency" o:value="5"', '<t:p>5</t:p>'),
     cell('o:value-type="float" o:value="5" t:formula="of:=2+3"'), cell('o:value-type="float" o:value="6" t:formula="of:=3+3"'),
     float('9', '<t:p>9</t:p>'),
@@ -644,6 +645,50 @@ test('a cell written as one before it, but for its value and text, is read as it
   const currency = encode(`<t:table-row>${cell('o:value-type="currency" o:value="5"', '<t:p>5 Ft</t:p>')}</t:table-row>`);
   assert.deepEqual(events([currency]).slice(1, 3), ['cell currency|5|null', 'content null']);
   assert.deepEqual(events([currency], []).slice(1, 3), ['cell currency|5|null', 'content 5 Ft']);
+});
+
+test('a cell written as one before it, but for its reference, is read as it is read alone, cut anywhere', () => {
+  // The reference read by a converter, which gets its bytes, its entities
+  // decoded.
+  const read = attributeNames(['r', (b, from, to) => `[${new TextDecoder().decode(b.subarray(from, to))}]`], 's', 't');
+  const cells = [
+    // References of other lengths, and attributes after them that are
+    // the same or not.
+    '<c r="B2" s="1"><v>12</v></c>', '<c r="C2" s="1"><v>7</v></c>', '<c r="AB1048576" s="1"><v>8</v></c>',
+    '<c r="" s="1"><v>9</v></c>', '<c r="D2" s="2"><v>9</v></c>', '<c r="E2" s="1" t="s"><v>0</v></c>',
+    '<c r="F2" s="1" t="s"><v>1</v></c>', '<c r="G2" t="s" s="1"><v>1</v></c>',
+    // A reference with an entity, a quote of the other kind, one longer
+    // than a shape's hole, and other bytes around it.
+    '<c r="&#72;2" s="1"><v>3</v></c>', '<c r="I\'2" s="1"><v>3</v></c>', `<c r="${'J'.repeat(40)}2" s="1"><v>3</v></c>`,
+    '<c r=\'K2\' s="1"><v>3</v></c>', '<c r="L2"  s="1"><v>3</v></c>', '<c r="M2" s="1"><v>3</v></c >',
+    '<c r="N2" s="1"><v>3</v><f>x</f></c>', '<c r="O2" s="1"/>', '<c s="1"><v>3</v></c>', '<c r="P2" s="1"><v>a&amp;b</v></c>',
+    '<c r="Q2" s="1"><v>4</v></c>', '<c r="R2" s="1" x="y"><v>5</v></c>', '<c r="S2" s="1" x="z"><v>6</v></c>',
+    // The attribute that makes the content passed over is no hole.
+    '<c t="n" r="V2"><v>1</v></c>', '<c t="e" r="V2"><v>2</v></c>',
+  ];
+  const events = (pieces) => {
+    const got = [];
+    const open = (tag) => got.push(`c ${tag.read(read).join('|')}`);
+    const handler = {
+      opens: { row: () => got.push('row'), c: open, v: () => got.push('v'), f: () => got.push('f') },
+      closes: { row: () => got.push('/row'), c: () => got.push('/c'), v: () => got.push('/v'), f: () => got.push('/f') },
+      collecting: true,
+      text: (t) => { if (got.at(-1)?.startsWith('"')) got.push(got.pop() + t); else got.push('"' + t); },
+      skip: { elements: ['c'], attribute: 't', values: ['e'] },
+      compact: { c: { child: 'v', take: (tag) => { open(tag); got.push(`content ${tag.content()}`, '/c'); } } },
+    };
+    readPieces(handler, pieces);
+    return got;
+  };
+  const encode = (xml) => new TextEncoder().encode(xml);
+  const alone = cells.flatMap((c) => events([encode(`<row>${c}</row>`)]).slice(1, -1));
+  const bytes = encode(`<row>${cells.join('')}</row>`);
+  const whole = events([bytes]);
+  assert.deepEqual(whole, ['row', ...alone, '/row']);
+  assert.deepEqual(whole.slice(4, 7), ['c [C2]|1|', 'content 7', '/c']);
+  for (let cut = 1; cut < bytes.length; cut++) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
+  }
 });
 
 test('number formats: dates, times and percentages are told from numbers', () => {

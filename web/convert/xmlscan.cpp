@@ -142,9 +142,20 @@ uint64_t word(const uint8_t* p)
     std::memcpy(&w, p, sizeof w);
     return w;
 }
+uint32_t halfWord(const uint8_t* p)
+{
+    uint32_t w = 0;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
 bool sameBytes(const uint8_t* a, const uint8_t* b, int32_t length)
 {
     constexpr int32_t WORD = 8;
+    constexpr int32_t HALF = 4;
+    if (length >= HALF && length < WORD) {
+        return halfWord(a) == halfWord(b) &&
+               halfWord(a + length - HALF) == halfWord(b + length - HALF);
+    }
     if (length < WORD) {
         for (int32_t i = 0; i < length; i++) {
             if (a[i] != b[i]) {
@@ -500,20 +511,31 @@ private:
         int32_t to;
     };
 
-    // A compact element as one was last written whole, such as
-    // <table:table-cell office:value-type="float"
-    // office:value="7"><text:p>7</text:p></table:table-cell>: its bytes with its child's text left
-    // out, and a plain one's value, and the events that it gave. Another element whose bytes are
-    // the same but for those, its value again a plain number and its text without a
-    // '<', gives the same events with them, as its reading byte by byte
-    // would: what decides them all stands in the bytes kept.
+    // A compact element as one was last written whole, such as a table's
+    // cell of a number (<table:table-cell office:value-type="float"
+    // office:value="7"><text:p>7</text:p></table:table-cell>) or of a
+    // sheet (<c r="B2" s="1"><v>7</v></c>): its bytes with its child's
+    // text left out, and a plain one's value or the first of another's
+    // attributes that decides nothing here (the reference of a sheet's
+    // cell), and the events that it gave.
+    // Another element whose bytes are the same but for those, its value
+    // again a plain number or its attribute without an entity, and its
+    // text without a '<', gives the same events with them, as its reading
+    // byte by byte would: what decides them all stands in the bytes kept.
     struct Shape {
         int32_t element; // its index; -1: none kept here
-        int32_t valueAt; // where the value's bytes were left out; -1: not a plain one
-        int32_t textAt;  // where the text's were
-        int32_t length;  // of the bytes kept
-        int32_t events;  // of a compact one: its attributes' events
-        bool skipped;    // its content is skipped
+        // Where the bytes of a value in its tag were left out (-1: none):
+        // a plain one's value, or another's attribute whose value the next
+        // may change (the r of <c r="B2">), which is then its attribute
+        // event hole, and was holeLength long.
+        int32_t valueAt;
+        bool plain;
+        int32_t hole;
+        int32_t holeLength;
+        int32_t textAt; // where the text's were
+        int32_t length; // of the bytes kept
+        int32_t events; // of a compact one: its attributes' events
+        bool skipped;   // its content is skipped
         std::array<uint8_t, SHAPE_BYTES> bytes;
         std::array<Event, SHAPE_EVENTS> attributes; // their bytes counted from its '<'
     };
@@ -805,7 +827,13 @@ private:
     void keepShape(Bytes b, int32_t tag, Span whole, Holes holes, bool skipped)
     {
         const int32_t element = item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1);
-        const int32_t events = holes.value.from >= 0 ? 0 : count_ - tag - 1;
+        const bool plain = holes.value.from >= 0;
+        const int32_t events = plain ? 0 : count_ - tag - 1;
+        const int32_t hole = plain ? -1 : varyingAttribute(tag);
+        if (hole >= 0) {
+            const int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag + 1 + hole) * 4;
+            holes.value = {event[2], event[3]};
+        }
         const int32_t left = holes.text.to - holes.text.from +
                              (holes.value.from < 0 ? 0 : holes.value.to - holes.value.from);
         if (holes.text.from < 0 || events > SHAPE_EVENTS ||
@@ -817,6 +845,9 @@ private:
         s.element = element;
         s.skipped = skipped;
         s.events = events;
+        s.plain = plain;
+        s.hole = hole;
+        s.holeLength = holes.value.to - holes.value.from;
         for (int32_t e = 0; e < s.events; e++) {
             const int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(tag + 1 + e) * 4;
             item(s.attributes,
@@ -842,6 +873,24 @@ private:
         s.length = at;
     }
 
+    // Of a compact element's attributes' events, whose tag's events begin
+    // at tag, the first whose value may change from one element to the
+    // next without changing how the element is read: no entity in it, and
+    // it is not what makes an element's content skipped or an element
+    // plain. -1 for none.
+    [[nodiscard]] int32_t varyingAttribute(int32_t tag) const
+    {
+        const Plain plain = item(plain_, item(events_, static_cast<std::ptrdiff_t>(tag) * 4 + 1));
+        for (int32_t e = tag + 1; e < count_; e++) {
+            const int32_t* event = events_.data() + static_cast<std::ptrdiff_t>(e) * 4;
+            if (event[0] == XMLSCAN_ATTRIBUTE && event[1] != skipping_.attribute &&
+                event[1] != plain.type && event[1] != plain.value) {
+                return e - tag - 1;
+            }
+        }
+        return -1;
+    }
+
     // The element at lt, whose tag's name is read, when it is compact and
     // has the shape of one kept: its events given, and the '>' that closes
     // it; else -1, and it is read byte by byte.
@@ -861,14 +910,20 @@ private:
                 continue;
             }
             item(shapeMisses_, name) = 0;
-            if (s.valueAt >= 0) {
+            if (s.plain) {
                 emit({XMLSCAN_PLAIN, name, holes.value.from, holes.value.to});
                 return end;
             }
+            // The attributes after the hole stand as much later as its
+            // value is longer.
+            const int32_t holeEnd = s.valueAt + s.holeLength;
+            const int32_t later = holes.value.to - holes.value.from - s.holeLength;
             emit({XMLSCAN_COMPACT, name, s.events, 0});
             for (int32_t e = 0; e < s.events; e++) {
                 const Event& a = item(s.attributes, e);
-                emit({a.kind, a.name, lt + a.from, lt + a.to});
+                const int32_t shift = a.from >= holeEnd ? later : 0;
+                emit(e == s.hole ? Event{a.kind, a.name, holes.value.from, holes.value.to}
+                                 : Event{a.kind, a.name, lt + a.from + shift, lt + a.to + shift});
             }
             const int32_t child = item(compactChild_, name);
             emit({XMLSCAN_CONTENT,
@@ -878,6 +933,29 @@ private:
             return end;
         }
         return -1;
+    }
+
+    // The quote that ends a value that begins where room, which lies
+    // within the bytes, begins, and that ends within it; or -1.
+    static int32_t valueEnd(Bytes b, Span room, uint8_t quote)
+    {
+        for (int32_t end = room.from; end < room.to; end++) {
+            if (b[end] == quote) {
+                return end;
+            }
+        }
+        return -1;
+    }
+
+    // Whether the bytes of span hold c.
+    static bool holds(Bytes b, Span span, uint8_t c)
+    {
+        for (int32_t i = span.from; i < span.to; i++) {
+            if (b[i] == c) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // Whether the bytes at lt are those of the shape but for its holes,
@@ -892,15 +970,15 @@ private:
         }
         i += head;
         if (s.valueAt >= 0) {
-            // Up to the quote that closes it: a plain number's bytes.
-            constexpr int32_t LONGEST_VALUE = 10;
+            // Up to the quote that closes it: a plain number's bytes, or
+            // an attribute's with no entity.
+            constexpr int32_t LONGEST_NUMBER = 10;
+            constexpr int32_t LONGEST_ATTRIBUTE = 32;
             const uint8_t quote = item(s.bytes, head);
-            int32_t end = i;
-            while (end < b.n && end - i <= LONGEST_VALUE && b[end] != quote) {
-                end++;
-            }
+            const int32_t longest = s.plain ? LONGEST_NUMBER : LONGEST_ATTRIBUTE;
+            const int32_t end = valueEnd(b, {i, b.n - i <= longest ? b.n : i + longest + 1}, quote);
             holes.value = {i, end};
-            if (end >= b.n || b[end] != quote || !plainNumber(b, holes.value)) {
+            if (end < 0 || (s.plain ? !plainNumber(b, holes.value) : holds(b, holes.value, '&'))) {
                 return -1;
             }
             const int32_t middle = s.textAt - s.valueAt;
