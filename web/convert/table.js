@@ -93,13 +93,13 @@ export function cell(column, row, text, kind = undefined, shown = null, formula 
 }
 
 // A cell of text, no formula's, as most names of a sheet are written:
-// words of letters, one space between each two, no digit and no other
-// white space (the letters of ASCII and of Latin from U+00C0 to U+024F,
-// none of which is white space). What the rules ask of such a text is
-// known from one look at it: it is neither empty nor a number, it is its
-// own name's words, and its first word is a summary's only when it begins
-// with a summary word's letter, which is then checked as any cell's. Any
-// other text is made a cell as any other.
+// words of ASCII's printable characters but digits and of the characters
+// from U+00C0 to U+024F (Latin letters, × and ÷), one space between each
+// two, and no other white space, which none of them is. What the rules
+// ask of such a text is known from one look at it: it is neither empty
+// nor a number, it is its own name's words, and its first word is a
+// summary's only when it begins with a summary word's letter, which is
+// then checked as any cell's. Any other text is made a cell as any other.
 export function textCell(column, row, text) {
   const n = text.length;
   if (n === 0 || text.charCodeAt(0) === 0x20 || text.charCodeAt(n - 1) === 0x20) return cell(column, row, text);

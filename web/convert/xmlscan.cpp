@@ -135,7 +135,7 @@ struct Bytes {
 
 // Whether the length bytes at a and at b are the same: compared eight at a
 // time, as most names and closing tags are longer than that, with the last
-// eight overlapping the ones before.
+// eight overlapping the ones before; four and four when they are fewer.
 uint64_t word(const uint8_t* p)
 {
     uint64_t w = 0;
@@ -525,9 +525,10 @@ private:
     struct Shape {
         int32_t element; // its index; -1: none kept here
         // Where the bytes of a value in its tag were left out (-1: none):
-        // a plain one's value, or another's attribute whose value the next
-        // may change (the r of <c r="B2">), which is then its attribute
-        // event hole, and was holeLength long.
+        // a plain one's value, or the value of another's attribute that
+        // the next may change (the r of <c r="B2">), whose event is then
+        // the hole-th of its attributes'. The value left out was
+        // holeLength bytes long.
         int32_t valueAt;
         bool plain;
         int32_t hole;
