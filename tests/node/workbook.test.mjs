@@ -579,6 +579,22 @@ test('a plain element is given as its value alone where its attributes say no mo
   }
 });
 
+// The events of cells in one row (row(xml) wraps them in it, and events
+// tells of it as 'row' and '/row'), read by one reader, whole and cut at
+// every step(cut) bytes: the same as each cell's read alone, by a reader
+// of its own, with no cell before it.
+function readAsAlone(cells, row, events, step) {
+  const encode = (xml) => new TextEncoder().encode(xml);
+  const alone = cells.flatMap((c) => events([encode(row(c))]).slice(1, -1));
+  const bytes = encode(row(cells.join('')));
+  const whole = events([bytes]);
+  assert.deepEqual(whole, ['row', ...alone, '/row']);
+  for (let cut = 1; cut < bytes.length; cut += step(cut)) {
+    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
+  }
+  return whole;
+}
+
 test('a cell written as one before it, but for its value and text, is read as it is read alone, cut anywhere', () => {
   const read = attributeNames('value-type', 'value', 'formula');
   const cell = (attributes, content = '<t:p>1</t:p>') => `<t:table-cell ${attributes}>${content}</t:table-cell>`;
@@ -630,19 +646,11 @@ test('a cell written as one before it, but for its value and text, is read as it
     readPieces(handler, pieces);
     return got;
   };
-  const encode = (xml) => new TextEncoder().encode(xml);
-  // Each cell read alone, by a reader of its own: no cell before it.
-  const alone = cells.flatMap((c) => events([encode(`<t:table-row>${c}</t:table-row>`)]).slice(1, -1));
-  const bytes = encode(`<t:table-row>${cells.join('')}</t:table-row>`);
-  const whole = events([bytes]);
-  assert.deepEqual(whole, ['row', ...alone, '/row']);
+  const whole = readAsAlone(cells, (xml) => `<t:table-row>${xml}</t:table-row>`, events, (cut) => (cut < 1500 ? 1 : 37));
   assert.deepEqual(whole.slice(0, 4), ['row', 'plain 7', 'plain 12', 'plain 123456789']);
-  for (let cut = 1; cut < bytes.length; cut += cut < 1500 ? 1 : 37) {
-    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
-  }
   // A reader that passes over no content finds the content of a cell
   // whose content the reader before it passed over.
-  const currency = encode(`<t:table-row>${cell('o:value-type="currency" o:value="5"', '<t:p>5 Ft</t:p>')}</t:table-row>`);
+  const currency = new TextEncoder().encode(`<t:table-row>${cell('o:value-type="currency" o:value="5"', '<t:p>5 Ft</t:p>')}</t:table-row>`);
   assert.deepEqual(events([currency]).slice(1, 3), ['cell currency|5|null', 'content null']);
   assert.deepEqual(events([currency], []).slice(1, 3), ['cell currency|5|null', 'content 5 Ft']);
 });
@@ -680,15 +688,8 @@ test('a cell written as one before it, but for its reference, is read as it is r
     readPieces(handler, pieces);
     return got;
   };
-  const encode = (xml) => new TextEncoder().encode(xml);
-  const alone = cells.flatMap((c) => events([encode(`<row>${c}</row>`)]).slice(1, -1));
-  const bytes = encode(`<row>${cells.join('')}</row>`);
-  const whole = events([bytes]);
-  assert.deepEqual(whole, ['row', ...alone, '/row']);
+  const whole = readAsAlone(cells, (xml) => `<row>${xml}</row>`, events, () => 1);
   assert.deepEqual(whole.slice(4, 7), ['c [C2]|1|', 'content 7', '/c']);
-  for (let cut = 1; cut < bytes.length; cut++) {
-    assert.deepEqual(events([bytes.subarray(0, cut), bytes.subarray(cut)]), whole, `cut at ${cut}`);
-  }
 });
 
 test('number formats: dates, times and percentages are told from numbers', () => {

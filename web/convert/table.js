@@ -110,18 +110,9 @@ export function textCell(column, row, text) {
       return cell(column, row, text);
     }
   }
-  const c = Object.create(Cell.prototype);
-  c.column = column;
-  c.row = row;
+  const c = A_NAME.moved(column, row, false);
   c.text = text;
-  c.kind = 'text';
-  c.display = null;
-  c.formula = false;
   c.trimmed = text;
-  c.whole = false;
-  c.blank = false;
-  c.grouped = false;
-  c.merge = null;
   c.words = text;
   c.summary = maySum(text.charCodeAt(0)) ? undefined : false;
   return c;
@@ -187,6 +178,9 @@ function nameWords(c) {
 // narrow no-break space, 10.101): read as its digits.
 const GROUPED = /^[+-]?[0-9]{1,3}(?:([ \u00A0\u202F.])[0-9]{3})(?:\1[0-9]{3})*$/;
 const SEPARATORS = /[ \u00A0\u202F.]/g;
+
+// What every cell that textCell() makes at a glance is but for its text.
+const A_NAME = cell(0, 0, 'a');
 
 // Whether a text is a whole number in digits, with a sign or none.
 function wholeText(text) {
