@@ -24,15 +24,19 @@ function rows(...texts) {
 // The row as a reader gives a plain one, where its cells are texts and
 // then numbers' texts: the cells of text and the numbers' texts, with no
 // cell for a number. The builder must make of it what it makes of the
-// cells, whether it takes it plainly or asks for its cells.
-function plainly(row) {
+// cells, whether it takes it plainly or asks for its cells. As numbers,
+// each text that a whole number of at most nine digits writes back is
+// that number, as a workbook's reader gives it.
+function plainly(row, asNumbers = false) {
   const cells = row.cells;
   let at = 0;
   while (at < cells.length && cells[at].kind === 'text' && !cells[at].whole) at++;
   const rest = cells.slice(at);
   if (!rest.every((c) => c.kind === 'text' || c.kind === 'empty')) return row;
-  return new PlainRow(row.number, cells.slice(0, at), rest.map((c) => c.text), undefined, row.hidden ?? false,
-    row.hiddenColumns ?? null);
+  const number = (text) => (asNumbers && Math.abs(Number(text)) < 1e9 && String(Number(text)) === text
+    ? Number(text) : text);
+  return new PlainRow(row.number, cells.slice(0, at), rest.map((c) => number(c.text)), undefined,
+    row.hidden ?? false, row.hiddenColumns ?? null);
 }
 // The exam's text that a conversion made.
 const textOf = (result) => new TextDecoder().decode(result.bytes);
@@ -142,11 +146,15 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
       error: 'B1', why: /^az A1 cella számát \(1\) a program chipszámnak vette, .*sorszám, törölje/ },
   ];
   let plainRows = 0;
+  let numberedRows = 0;
   for (const c of cases) {
     const got = toExam(c.rows, c.names ?? null);
-    const plain = c.rows.map(plainly);
+    const plain = c.rows.map((row) => plainly(row));
     assert.deepEqual(toExam(plain, c.names ?? null), got, `${c.name}, its rows plain`);
     plainRows += takenPlainly(plain);
+    const numbered = c.rows.map((row) => plainly(row, true));
+    assert.deepEqual(toExam(numbered, c.names ?? null), got, `${c.name}, its rows plain, with numbers`);
+    numberedRows += takenPlainly(numbered);
     if (c.error) {
       assert.equal(got.error?.ref, c.error, c.name);
       assert.match(got.error.why, c.why, c.name);
@@ -168,6 +176,7 @@ test('rows become the exam\'s lines, or the cell that stops them', () => {
   // record, the row after the totals and the first names' second row: the
   // others are first records or rows that a rule tells of.
   assert.equal(plainRows, 7, 'the rows that no rule tells of, taken plainly');
+  assert.equal(numberedRows, 7, 'the rows that no rule tells of, taken plainly with numbers');
 });
 
 test('a name\'s cell made at a glance reads as any cell of its text', () => {
@@ -242,7 +251,7 @@ test('a plain row that the sheet hides, or whose columns it hides, is told of as
   hiddenColumns.hide(4, 4);
   for (const [what, more] of [['a hidden row', { hidden: true }], ['a hidden column', { hiddenColumns }]]) {
     const given = [first, { ...second, ...more }];
-    const plain = given.map(plainly);
+    const plain = given.map((row) => plainly(row));
     const got = toExam(plain);
     assert.deepEqual(got, toExam(given), what);
     assert.equal(takenPlainly(plain), 0, `${what}: its cells are read`);

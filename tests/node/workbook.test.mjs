@@ -21,6 +21,7 @@ import { ExamBuilder } from '../../web/convert/table.js';
 import * as workbook from '../../web/convert/workbook.js';
 import { NotUtf8, Reader, names as attributeNames, textOf, useScanner } from '../../web/convert/xml.js';
 import * as conversion from '../../web/shared/conversion.js';
+import { archive } from '../../web/shared/zip.js';
 
 // The XML reader's scanner as the web build made it (VIZSGA_XMLSCAN), which
 // the converting worker's bundle holds.
@@ -32,8 +33,12 @@ const read = (name) => new Uint8Array(fs.readFileSync(path.join(fixtures, name))
 const withText = (result) => (result.bytes ? { ...result, text: new TextDecoder().decode(result.bytes) } : result);
 
 async function convert(name, wanted = null) {
+  return convertBook(read(name), wanted);
+}
+
+async function convertBook(bytes, wanted = null) {
   const progress = { inflated: 0 };
-  const book = await workbook.open(read(name), progress);
+  const book = await workbook.open(bytes, progress);
   let builder = new ExamBuilder();
   let readAgain = false;
   const found = await book.read(wanted, (row) => builder.add(row), (spans) => {
@@ -136,7 +141,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
     // What once gave "(null)", "NaN. NaN. NaN.", a damaged archive from a
     // RangeError, a dropped or tripled row, or a status that waited for ever.
     // A document type is skipped by its own grammar: nothing inside it is read.
-    for (const name of ['active-tab.xlsx', 'doctype.xlsx']) {
+    for (const name of ['active-tab.xlsx', 'doctype.xlsx', 'row-reference.xlsx']) {
       assert.equal((await convertIn(name)).text, fs.readFileSync(path.join(fixtures, 'exam-input.txt'), 'utf8'), name);
     }
     for (const [name, why] of [
@@ -148,6 +153,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       ['many-parts.xlsx', /^Error: a munkafüzet részei kibontva együtt gyanúsan nagyok/],
       ['rows-order.xlsx', /^Error: a munkalap sorai nem sorrendben állnak a fájlban \(a 4\. sor után az 1\. következik\)/],
       ['rows-twice.xlsx', /^Error: a munkalap a 2\. sora kétszer áll a fájlban/],
+      ['row-number.xlsx', /^Error: a munkalap egy sorának száma \(„2\.0”\) nem pozitív egész szám/],
       ['cp1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „windows-1250” kódolású, nem UTF-8/],
       ['utf16.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „UTF-16” kódolású, nem UTF-8/],
       ['undeclared-1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) nem UTF-8 kódolású szöveget tartalmaz/],
@@ -690,6 +696,85 @@ test('a cell written as one before it, but for its reference, is read as it is r
   };
   const whole = readAsAlone(cells, (xml) => `<row>${xml}</row>`, events, () => 1);
   assert.deepEqual(whole.slice(4, 7), ['c [C2]|1|', 'content 7', '/c']);
+});
+
+// An .xlsx of one sheet, its rows' XML as given, its shared strings and
+// its cell styles (the number format of each), stored as they are.
+async function xlsxOf(rows, strings, formats) {
+  const main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
+  const rels = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
+  const packageRels = 'http://schemas.openxmlformats.org/package/2006/relationships';
+  const parts = [
+    ['[Content_Types].xml', '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>'],
+    ['_rels/.rels', `<Relationships xmlns="${packageRels}"><Relationship Id="rId1" Type="${rels}/officeDocument" ` +
+      'Target="xl/workbook.xml"/></Relationships>'],
+    ['xl/workbook.xml', `<workbook xmlns="${main}" xmlns:r="${rels}"><sheets><sheet name="Vizsga" sheetId="1" ` +
+      'r:id="rId1"/></sheets></workbook>'],
+    ['xl/_rels/workbook.xml.rels', `<Relationships xmlns="${packageRels}"><Relationship Id="rId1" ` +
+      `Type="${rels}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>`],
+    ['xl/sharedStrings.xml', `<sst xmlns="${main}">${strings.map((t) => `<si><t>${t}</t></si>`).join('')}</sst>`],
+    ['xl/styles.xml', `<styleSheet xmlns="${main}"><cellXfs>${formats.map((id) => `<xf numFmtId="${id}"/>`).join('')}` +
+      '</cellXfs></styleSheet>'],
+    ['xl/worksheets/sheet1.xml', `<worksheet xmlns="${main}"><sheetData>${rows}</sheetData></worksheet>`],
+  ];
+  const encoder = new TextEncoder();
+  const pieces = await archive(parts.map(([name, text]) => [name, encoder.encode(text)]), async () => null);
+  return new Uint8Array(await new Blob(pieces).arrayBuffer());
+}
+
+test('a cell of a number taken at a glance in an .xlsx reads as its tags one by one do', async () => {
+  // Styles: 0 general, 1 a date, 2 a percentage.
+  const strings = ['Kiss Anna', 'Nagy Béla', 'Szabó Éva'];
+  const formats = [0, 14, 10];
+  const tasks = ['2', '8', '1', '9', '3', '7', '2', '6', '1', '10'];
+  const row = (r, cells) => `<row r="${r}">${cells.join('')}</row>`;
+  const plainRow = (r) => row(r, [`<c r="A${r}" t="s"><v>${r - 1}</v></c>`, `<c r="B${r}"><v>${100 + r}</v></c>`,
+    ...tasks.map((v, i) => `<c r="${columnName(i + 2)}${r}"><v>${v}</v></c>`)]);
+  // The second row's cells but its name, each as the variant writes it.
+  const variant = (cells) => [plainRow(1), row(2, [`<c r="A2" t="s"><v>1</v></c>`, ...cells]), plainRow(3)].join('');
+  const numbers = (write) => ['102', ...tasks].map((v, i) => write(v, columnName(i + 1) + 2, i));
+  const cases = {
+    'plain': numbers((v, ref) => `<c r="${ref}"><v>${v}</v></c>`),
+    'typed n, typed empty, styled general': numbers((v, ref, i) =>
+      `<c r="${ref}"${[' t="n"', ' t=""', ' s="0"', ' t="n" s="0"'][i % 4]}><v>${v}</v></c>`),
+    'no references': numbers((v) => `<c><v>${v}</v></c>`),
+    'references in entities, lower case, other quotes, a prefix': numbers((v, ref, i) =>
+      [`<c r="&#${ref.charCodeAt(0)};2"><v>${v}</v></c>`, `<c r="${ref.toLowerCase()}"><v>${v}</v></c>`,
+        `<c r='${ref}'><v>${v}</v></c>`, `<c x:r="${ref}" xmlns:x="${'urn:x'}"><v>${v}</v></c>`][i % 4]),
+    'a column left out': numbers((v, ref, i) => (i === 4 ? '' : `<c r="${ref}"><v>${v}</v></c>`)),
+    'a column written twice': numbers((v, ref, i) => `<c r="${ref}"><v>${v}</v></c>` +
+      (i === 4 ? `<c r="${ref}"><v>5</v></c>` : '')),
+    'a cell before the one before it': numbers((v, ref, i) => (i === 4 ? `<c r="B2"><v>7</v></c>` : '') +
+      `<c r="${ref}"><v>${v}</v></c>`),
+    'a task past the last column': numbers((v, ref, i) => `<c r="${i === 10 ? 'XFE2' : ref}"><v>${v}</v></c>`),
+    'a name after the numbers': [...numbers((v, ref) => `<c r="${ref}"><v>${v}</v></c>`),
+      '<c r="M2" t="s"><v>2</v></c>'],
+  };
+  for (const [what, type] of [['a date', ' s="1"'], ['a percentage', ' s="2"'], ['a style in an entity', ' s="&#49;"'],
+    ['a style past the list', ' s="9"'], ['a text', ' t="str"'], ['a truth', ' t="b"'], ['a shared string', ' t="s"'],
+    ['an error', ' t="e"'], ['a type in an entity', ' t="&#110;"'], ['two types', ' t="s" t="n"']]) {
+    cases[`${what} for a task`] = numbers((v, ref, i) => `<c r="${ref}"${i === 3 ? type : ''}><v>${v}</v></c>`);
+  }
+  for (const value of ['-0', '0', '-7', '007', '1.5', '1e1', '&#53;', ' 5', '5 ', '+5', '', '999999999', '1234567890',
+    '12345678901', '-123456789']) {
+    cases[`a task of ${JSON.stringify(value)}`] = numbers((v, ref, i) => `<c r="${ref}"><v>${i === 2 ? value : v}</v></c>`);
+    cases[`a chip number of ${JSON.stringify(value)}`] = numbers((v, ref, i) =>
+      `<c r="${ref}"><v>${i === 0 ? value : v}</v></c>`);
+  }
+  // What a reading gives but the size inflated, or why it stopped.
+  const outcome = async (cells) => convertBook(await xlsxOf(variant(cells), strings, formats))
+    .then(({ progress, ...read }) => read, (e) => ({ refused: e.message }));
+  const kinds = new Set();
+  for (const [what, cells] of Object.entries(cases)) {
+    const quick = await outcome(cells);
+    // The same cells, each with a child that no reader wants: no cell is
+    // then compact, and each is read tag by tag.
+    assert.deepEqual(quick, await outcome(cells.map((c) => c.replace('</v></c>', '</v><x/></c>'))), what);
+    const error = quick.refused ?? quick.result.error?.why;
+    kinds.add(error === undefined ? `${quick.result.count} records` : error.split(':')[0]);
+  }
+  // The cases stop the reading for several reasons, and give exams.
+  assert.ok(kinds.size >= 10, [...kinds].join('\n'));
 });
 
 test('number formats: dates, times and percentages are told from numbers', () => {

@@ -229,7 +229,7 @@ export async function odsBook(members, progress) {
       }
       openCell(null);
       cellRaw.type = 'float';
-      cellRaw.value = value;
+      cellRaw.value = String(value);
       closeCell();
     };
     const plain = { type: 'value-type', values: ['float'], value: 'value', take: takeNumber };

@@ -125,7 +125,9 @@ export function textCell(column, row, text) {
 // rule asks for them (cells), and the builder then reads the row as any
 // other. The cells of text may stand where the sheet first held them (a
 // shared string's); numberKind is the numbers' kind: 'number' in a sheet,
-// undefined (text) in a delimited file.
+// undefined (text) in a delimited file. A number is its text, or the
+// number itself where a reader has read it from plain digits (12 for
+// "12"): its text is then the one that String() gives.
 export class PlainRow {
   constructor(number, texts, numbers, numberKind, hidden = false, hiddenColumns = null) {
     this.number = number;
@@ -141,7 +143,7 @@ export class PlainRow {
     if (this.made === null) {
       const number = this.number;
       const made = this.texts.map((c, i) => c.moved(i, number, false));
-      for (const text of this.numbers) made.push(cell(made.length, number, text, this.numberKind));
+      for (const n of this.numbers) made.push(cell(made.length, number, typeof n === 'number' ? String(n) : n, this.numberKind));
       this.made = made;
     }
     return this.made;
@@ -445,6 +447,42 @@ class Bytes {
     this.buffer[this.length++] = c;
   }
 
+  // A plain row's numbers, one space before each (and before the first
+  // when spaced): a number as String() writes it, a text as it stands.
+  numbers(list, spaced) {
+    const b = this.buffer;
+    for (let i = 0; i < list.length; i++) {
+      if (spaced || i > 0) b[this.length++] = 0x20;
+      const n = list[i];
+      if (typeof n !== 'number') {
+        this.text(n);
+      } else if (n >= 0 && n < 10) {
+        b[this.length++] = 0x30 + n;
+      } else {
+        this.number(n);
+      }
+    }
+  }
+
+  // A whole number of at most nine digits, as String() writes it.
+  number(n) {
+    const b = this.buffer;
+    let v = n;
+    if (v < 0) {
+      b[this.length++] = 0x2D;
+      v = -v;
+    }
+    let digits = 1;
+    for (let power = 10; power <= v; power *= 10) digits++;
+    let at = this.length + digits;
+    this.length = at;
+    do {
+      const rest = (v / 10) | 0;
+      b[--at] = 0x30 + v - 10 * rest;
+      v = rest;
+    } while (v > 0);
+  }
+
   // A text, in UTF-8, as TextEncoder writes it (a lone surrogate as
   // U+FFFD), written here: a call of the encoder for each name costs more.
   text(t) {
@@ -637,9 +675,11 @@ export class ExamBuilder {
       if (name === null) return false;
       room += 3 * name.length + 1;
     }
-    if (numbers[0].charCodeAt(0) === 0x2D) return false;
+    const chip = numbers[0];
+    if (typeof chip === 'number' ? chip < 0 : chip.charCodeAt(0) === 0x2D) return false;
     for (let i = 0; i < NUMBERS; i++) {
-      if (!plainNumber(numbers[i])) return false;
+      const n = numbers[i];
+      if (typeof n !== 'number' && !plainNumber(n)) return false;
     }
     // The line goes into the text's bytes at once, with its line break: no
     // string is made for it.
@@ -650,10 +690,7 @@ export class ExamBuilder {
       if (words++ > 0) out.byte(0x20);
       out.text(texts[i].words);
     }
-    for (let i = 0; i < NUMBERS; i++) {
-      if (words++ > 0) out.byte(0x20);
-      out.text(numbers[i]);
-    }
+    out.numbers(numbers, words > 0);
     out.byte(0x0A);
     this.width = used;
     this.lines.push(this.out.lines++);

@@ -11,7 +11,7 @@ import { PlainRow, cell } from './table.js';
 import { names, textOf } from './xml.js';
 
 // The attributes read from the rows and cells of sheets.
-const ROW = names('r', 'hidden');
+const ROW = names(['r', rowOf], 'hidden');
 const COLUMN = names('min', 'max', 'hidden');
 const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
 // The attributes read one at a time, with tag.get(): a reader finds only
@@ -30,6 +30,19 @@ function columnOf(b, from, to) {
     index = index * 26 + (c - 0x40);
   }
   return i === from ? -1 : index - 1;
+}
+
+// A row's number, from the bytes of its r: a positive whole number of up
+// to nine digits, with no sign or leading zero; -1 for any other.
+function rowOf(b, from, to) {
+  if (to - from < 1 || to - from > 9 || b[from] === 0x30) return -1;
+  let n = 0;
+  for (let i = from; i < to; i++) {
+    const c = b[i];
+    if (c < 0x30 || c > 0x39) return -1;
+    n = n * 10 + c - 0x30;
+  }
+  return n;
 }
 
 // A style's index, from its bytes: a number of up to nine digits as it
@@ -191,11 +204,11 @@ export async function xlsxBook(members, progress) {
           // A row's number: as it is written, else the next one. Rows stand
           // in order, each once, as spreadsheets save them; one that does
           // not would be read in the wrong place, or twice.
-          if (r !== null && !/^[1-9][0-9]{0,8}$/.test(r)) {
-            throw broken(`a munkalap egy sorának száma (${quoted(r)}) nem pozitív egész szám: a munkafüzet ` +
-              'sérült; mentse el újra a táblázatkezelőben');
+          if (r !== null && r < 0) {
+            throw broken(`a munkalap egy sorának száma (${quoted(tag.get('r'))}) nem pozitív egész szám: a ` +
+              'munkafüzet sérült; mentse el újra a táblázatkezelőben');
           }
-          number = r === null ? nextRow : Number(r);
+          number = r === null ? nextRow : r;
           if (number < nextRow) {
             const previous = nextRow - 1;
             throw broken(number === previous
@@ -312,12 +325,33 @@ export async function xlsxBook(members, progress) {
         c: {
           child: 'v',
           take(tag) {
+            if (texts !== null && taking && takeNumber(tag)) return;
             h.opens.c(tag);
             if (inCell) c.value = tag.content() || '';
             h.closes.c();
           },
         },
       };
+      // A compact cell of a plain row that holds a number of the general
+      // format written plainly, in the next column, taken as the row's next
+      // number, as opening and closing it would take it, with no string
+      // made for its value: false, with nothing changed, for any other.
+      function takeNumber(tag) {
+        const value = tag.plainContent();
+        if (value === null) return false;
+        const values = tag.read(CELL);
+        const column = values[0] === null || values[0] < 0 ? nextColumn : values[0];
+        if (column !== texts.length + numbers.length || column >= MAX_COLUMNS || (values[1] || 'n') !== 'n' ||
+            (styleKinds[values[2] || 0] || 'number') !== 'number') {
+          return false;
+        }
+        nextColumn = column + 1;
+        numbers.push(value);
+        full = true;
+        inCell = false;
+        h.collecting = false;
+        return true;
+      }
       // Whether the open cell is kept as a plain row's: a shared string's
       // text before any number, or a number of the general format written
       // plainly, in the next column, and no formula's.

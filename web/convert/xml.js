@@ -14,7 +14,8 @@
 // the attribute type, with one of the values, and the attribute value, a
 // whole number written plainly in at most nine digits (-12, 0, 7), as
 // most cells of numbers are written. It is given to plain.take(value)
-// with that number's text alone, whatever it holds.
+// with that number alone, whatever it holds: as a number, or as its text
+// for "-0", which no number writes back.
 // The markup is read as bytes, by a scanner
 // in WebAssembly (xmlscan.cpp) that finds the tags of the elements wanted
 // and the values of the attributes named; only the text and attributes
@@ -158,6 +159,16 @@ export function textOf(b, from, to) {
   return decode(to - from <= SHORT_TEXT ? shortUtf8Text(b, from, to) : utf8Text(b.subarray(from, to)));
 }
 
+// The whole number that the bytes from..to write plainly, as the scanner
+// has found them (a minus or no sign, one to nine digits, no leading
+// zero): a number, which needs no string; "-0" as its text.
+function plainInteger(b, from, to) {
+  const negative = b[from] === 0x2D;
+  let n = 0;
+  for (let i = negative ? from + 1 : from; i < to; i++) n = n * 10 + b[i] - 0x30;
+  if (!negative) return n;
+  return n === 0 ? '-0' : -n;
+}
 
 // The attributes of the tag in hand, as the scanner found them: the
 // events from..to after its own, one for each wanted attribute it has.
@@ -174,6 +185,27 @@ class Tag {
   // A compact element's child's text, decoded, or null when it has none.
   content() {
     return this.contentFrom < 0 ? null : textOf(this.b, this.contentFrom, this.contentTo);
+  }
+
+  // A compact element's child's text as the whole number that it writes
+  // plainly (-12, 0, 7: a minus or no sign, one to nine digits, no leading
+  // zero), as a number, with no string made; null for any other text
+  // ("-0", "007", "1.5", "&#49;"), or none.
+  plainContent() {
+    const from = this.contentFrom;
+    const to = this.contentTo;
+    const b = this.b;
+    const negative = from >= 0 && from < to && b[from] === 0x2D;
+    const start = negative ? from + 1 : from;
+    if (from < 0 || to - start < 1 || to - start > 9 || (b[start] === 0x30 && to - start > 1)) return null;
+    let n = 0;
+    for (let i = start; i < to; i++) {
+      const c = b[i];
+      if (c < 0x30 || c > 0x39) return null;
+      n = n * 10 + c - 0x30;
+    }
+    if (!negative) return n;
+    return n === 0 ? null : -n;
   }
 
   // The values of the attributes that names lists (made by names()), in
@@ -447,7 +479,7 @@ export class Reader {
       }
       const entry = entries[events[k + 1]];
       if (kind === PLAIN) {
-        entry.plain(textOf(b, events[k + 2], events[k + 3]));
+        entry.plain(plainInteger(b, events[k + 2], events[k + 3]));
         continue;
       }
       if (kind === CLOSE) {
