@@ -742,6 +742,8 @@ test('a cell of a number taken at a glance in an .xlsx reads as its tags one by 
       [`<c r="&#${ref.charCodeAt(0)};2"><v>${v}</v></c>`, `<c r="${ref.toLowerCase()}"><v>${v}</v></c>`,
         `<c r='${ref}'><v>${v}</v></c>`, `<c x:r="${ref}" xmlns:x="${'urn:x'}"><v>${v}</v></c>`][i % 4]),
     'a column left out': numbers((v, ref, i) => (i === 4 ? '' : `<c r="${ref}"><v>${v}</v></c>`)),
+    'a column left out, the next reference in an entity': numbers((v, ref, i) => (i === 4 ? ''
+      : `<c r="${i === 5 ? `&#${ref.charCodeAt(0)};2` : ref}"><v>${v}</v></c>`)),
     'a column written twice': numbers((v, ref, i) => `<c r="${ref}"><v>${v}</v></c>` +
       (i === 4 ? `<c r="${ref}"><v>5</v></c>` : '')),
     'a cell before the one before it': numbers((v, ref, i) => (i === 4 ? `<c r="B2"><v>7</v></c>` : '') +
@@ -752,7 +754,8 @@ test('a cell of a number taken at a glance in an .xlsx reads as its tags one by 
   };
   for (const [what, type] of [['a date', ' s="1"'], ['a percentage', ' s="2"'], ['a style in an entity', ' s="&#49;"'],
     ['a style past the list', ' s="9"'], ['a text', ' t="str"'], ['a truth', ' t="b"'], ['a shared string', ' t="s"'],
-    ['an error', ' t="e"'], ['a type in an entity', ' t="&#110;"'], ['two types', ' t="s" t="n"']]) {
+    ['an error', ' t="e"'], ['a type in an entity', ' t="&#110;"'], ['two types', ' t="s" t="n"'],
+    ['an unknown type', ' t="num"']]) {
     cases[`${what} for a task`] = numbers((v, ref, i) => `<c r="${ref}"${i === 3 ? type : ''}><v>${v}</v></c>`);
   }
   for (const value of ['-0', '0', '-7', '007', '1.5', '1e1', '&#53;', ' 5', '5 ', '+5', '', '999999999', '1234567890',

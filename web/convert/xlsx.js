@@ -14,6 +14,7 @@ import { names, textOf } from './xml.js';
 const ROW = names(['r', rowOf], 'hidden');
 const COLUMN = names('min', 'max', 'hidden');
 const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
+const cellSpans = new Int32Array(6);
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.
 names('name', 'id', 'activeTab', 'date1904', 'Id', 'Target', 'numFmtId', 'formatCode', 'si', 'ref');
@@ -338,11 +339,16 @@ export async function xlsxBook(members, progress) {
       // made for its value: false, with nothing changed, for any other.
       function takeNumber(tag) {
         const value = tag.plainContent();
-        if (value === null) return false;
-        const values = tag.read(CELL);
-        const column = values[0] === null || values[0] < 0 ? nextColumn : values[0];
-        if (column !== texts.length + numbers.length || column >= MAX_COLUMNS || (values[1] || 'n') !== 'n' ||
-            (styleKinds[values[2] || 0] || 'number') !== 'number') {
+        if (value === null || !tag.spans(CELL, cellSpans)) return false;
+        const b = tag.b;
+        const at = cellSpans;
+        const ref = at[0] < 0 ? -1 : columnOf(b, at[0], at[1]);
+        const column = ref < 0 ? nextColumn : ref;
+        // No type, an empty one or n: a number.
+        const typed = at[2] >= 0 && at[3] > at[2] && (at[3] - at[2] !== 1 || b[at[2]] !== 0x6E);
+        const style = at[4] < 0 ? 0 : styleIndex(b, at[4], at[5]);
+        if (column !== texts.length + numbers.length || column >= MAX_COLUMNS || typed ||
+            (styleKinds[style] || 'number') !== 'number') {
           return false;
         }
         nextColumn = column + 1;

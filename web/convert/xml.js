@@ -208,6 +208,26 @@ class Tag {
     return n === 0 ? null : -n;
   }
 
+  // Where the values of the attributes that names lists (made by names())
+  // stand, for a reader that reads them from their bytes (this.b) itself:
+  // spans[2k] and spans[2k + 1] are the k-th one's from and to, -1 for one
+  // that the tag lacks. False when a value holds an entity, which only
+  // read() decodes: spans then tell nothing.
+  spans(names, spans) {
+    const events = this.events;
+    const places = names.places;
+    spans.fill(-1);
+    for (let e = this.from; e < this.to; e += 4) {
+      const id = events[e + 1];
+      const k = id < places.length ? places[id] : -1;
+      if (k < 0) continue;
+      if (events[e] === ATTRIBUTE_ENTITIES) return false;
+      spans[2 * k] = events[e + 2];
+      spans[2 * k + 1] = events[e + 3];
+    }
+    return true;
+  }
+
   // The values of the attributes that names lists (made by names()), in
   // its order, decoded, null for those the tag lacks: an array that the
   // next tag's reading fills again.
