@@ -200,7 +200,7 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
   // a worker's would be, their buffers moved, each in a later turn, and
   // the batches come late, as to a reader that is busy.
   const open = (bytes) => {
-    const traffic = { batches: 0, more: 0, ahead: 0, cancels: 0 };
+    const traffic = { batches: 0, more: 0, ahead: 0, cancels: 0, spares: 0 };
     let link = null;
     const inflater = serveInflation((m, moved) => {
       if (m.batch) traffic.ahead = Math.max(traffic.ahead, ++traffic.batches - traffic.more);
@@ -209,6 +209,7 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
     });
     link = inflaterLink((m, moved) => {
       if (m.more) traffic.more++;
+      if (m.spare) traffic.spares++;
       if (m.cancel) traffic.cancels++;
       const copy = structuredClone(m, { transfer: moved });
       setImmediate(() => inflater(copy));
@@ -245,7 +246,12 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
       const { here, there, traffic } = await convertBoth(bytes(name));
       assert.deepEqual(there, here, name);
       assert.equal(Boolean(here.failed), name === 'rows.ods', name);
-      if (name !== 'rows.ods') assert.ok(traffic.batches > 4, `${name}: ${traffic.batches} batches`);
+      if (name !== 'rows.ods') {
+        assert.ok(traffic.batches > 4, `${name}: ${traffic.batches} batches`);
+        // Each batch read is given back to be filled again, once the next
+        // one is read: it is moved, so a piece still held would be empty.
+        assert.equal(traffic.spares, traffic.batches - 1, name);
+      }
     }
     // A bomb is stopped where it is read: the inflater, a few batches
     // ahead at the most, is told to stop.

@@ -44,7 +44,8 @@ function bytesStream(bytes) {
 // would otherwise be read as a changed cell. Counted here, not in a stream
 // of its own: each stage of a pipe costs every piece a turn. The bytes are
 // inflated here, or by an inflater in another worker when a link to one is
-// given (see inflaterLink), which also reckons their CRC-32.
+// given (see inflaterLink), which also reckons their CRC-32. A piece read
+// is its reader's until the next read: its buffer may then be filled again.
 export function memberBytes(raw, name, progress, { stored, link, crc: expectedCrc, size: expectedSize, total }) {
   const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
   const elsewhere = !stored && link !== null;
@@ -88,9 +89,13 @@ const inflatedHere = (raw) => bytesStream(raw).pipeThrough(new DecompressionStre
 // A member's compressed bytes go to the inflater, and its inflated bytes
 // come back in batches of a few megabytes, at most AHEAD batches before
 // the reading, so that what waits to be read stays bounded. The messages:
-//   to the inflater    { id, raw }  { id, more: true }  { id, cancel: true }
+//   to the inflater    { id, raw }  { id, more: true, spare }  { id, cancel: true }
 //   from the inflater  { id, batch }  { id, done: true, crc }  { id, failed: true }
-// raw and batch are ArrayBuffers, moved with their message, not copied.
+// raw, batch and spare are ArrayBuffers, moved with their message, not
+// copied. spare, when there is one, is the batch read before: the reading
+// is done with it, and the inflater fills it again. A new buffer of a few
+// megabytes costs an engine more than inflating into it: its memory is
+// handed out and cleared anew.
 // The two workers' messages are best passed on by the page: a
 // MessageChannel between them copies what it carries in some engines.
 const BATCH = 4 * 1024 * 1024;
@@ -112,10 +117,12 @@ export function inflaterLink(send) {
 }
 
 // A reader of one member's bytes as the inflater sends them, each batch
-// taken asking for the next; at their end, crc is their CRC-32.
+// taken asking for the next, and giving back the one before, which its
+// reader no longer holds; at their end, crc is their CRC-32.
 function inflatedElsewhere(link, raw) {
   const id = ++link.next;
   const batches = [];
+  let lent = null; // the batch that the last read gave
   let ended = false;
   let failed = false;
   let wake = null;
@@ -138,8 +145,10 @@ function inflatedElsewhere(link, raw) {
       while (!batches.length && !ended && !failed) await new Promise((resolve) => { wake = resolve; });
       wake = null;
       if (batches.length) {
-        link.send({ id, more: true }, []);
-        return { done: false, value: batches.shift() };
+        const spare = lent === null ? null : lent.buffer;
+        link.send({ id, more: true, spare }, spare === null ? [] : [spare]);
+        lent = batches.shift();
+        return { done: false, value: lent };
       }
       link.readers.delete(id);
       if (failed) throw new Error('the inflater could not inflate the member');
@@ -160,9 +169,12 @@ function inflatedElsewhere(link, raw) {
 // reading's word.
 export function serveInflation(send) {
   const jobs = new Map();
+  // Batches given back, to be filled again: as many as can be out at once.
+  const spares = [];
+  const newBatch = () => (spares.length > 0 ? spares.pop() : new Uint8Array(BATCH));
   async function inflate(id, raw, job) {
     const reader = inflatedHere(raw);
-    let batch = new Uint8Array(BATCH);
+    let batch = newBatch();
     let filled = 0;
     let crc = 0;
     const flush = async () => {
@@ -172,7 +184,7 @@ export function serveInflation(send) {
       job.credit--;
       const full = filled === BATCH ? batch : batch.slice(0, filled);
       send({ id, batch: full.buffer }, [full.buffer]);
-      batch = new Uint8Array(BATCH);
+      batch = newBatch();
       filled = 0;
     };
     try {
@@ -205,6 +217,7 @@ export function serveInflation(send) {
       inflate(m.id, new Uint8Array(m.raw), job).finally(() => jobs.delete(m.id));
       return;
     }
+    if (m.spare && m.spare.byteLength === BATCH && spares.length <= AHEAD) spares.push(new Uint8Array(m.spare));
     const job = jobs.get(m.id);
     if (!job) return;
     if (m.more) job.credit++;

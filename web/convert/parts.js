@@ -102,7 +102,10 @@ export async function readXml(members, name, handler, progress) {
       if (waiting !== null) {
         waiting.push(value);
         waited += value.length;
+        // A piece is the reading's only until the next is read: one kept
+        // longer is copied.
         if (waited >= DECLARATION) checkEncoding();
+        else waiting[waiting.length - 1] = value.slice();
       } else {
         reader.push(value);
       }

@@ -60,9 +60,10 @@ function utf8Text(bytes) {
 // longer form than the character needs, a surrogate, or past U+10FFFF.
 const SHORT_TEXT = 64;
 const units = new Uint16Array(2 * SHORT_TEXT);
-// A view of the first n units for each n, made once: a view made for each
-// text costs more than its letters.
-const unitsUpTo = Array.from({ length: units.length + 1 }, (_, n) => units.subarray(0, n));
+// An array of n numbers for each n, made once, which the units are copied
+// into: a plain array is spread into arguments at once, where a typed one,
+// or a view made for each text, costs more than the text's letters.
+const unitsUpTo = Array.from({ length: units.length + 1 }, (_, n) => new Array(n).fill(0));
 function shortUtf8Text(b, from, to) {
   let n = 0;
   // A byte-order mark at the start is no letter, as the decoder takes it.
@@ -107,7 +108,9 @@ function shortUtf8Text(b, from, to) {
     }
     i += more + 1;
   }
-  return String.fromCharCode.apply(null, unitsUpTo[n]);
+  const codes = unitsUpTo[n];
+  for (let k = 0; k < n; k++) codes[k] = units[k];
+  return String.fromCharCode.apply(null, codes);
 }
 const encoder = new TextEncoder();
 // Short ASCII values (numbers, types, styles: most values of a sheet) are
@@ -216,7 +219,7 @@ class Tag {
   spans(names, spans) {
     const events = this.events;
     const places = names.places;
-    spans.fill(-1);
+    for (let k = 0; k < spans.length; k++) spans[k] = -1;
     for (let e = this.from; e < this.to; e += 4) {
       const id = events[e + 1];
       const k = id < places.length ? places[id] : -1;

@@ -47,7 +47,7 @@ export const DONE = 'done';
 
 // The buffers that a message of the inflater's protocol carries: moved
 // with it, not copied.
-export const movedWith = (m) => [m.raw || m.batch].filter(Boolean);
+export const movedWith = (m) => [m.raw || m.batch || m.spare].filter(Boolean);
 
 // A line of the report's head longer than LINE_START + LINE_END bytes is
 // handed over by its first LINE_START bytes and its last LINE_END (the
