@@ -53,6 +53,12 @@ export function unreadableText(file, error) {
     'amelyek bármekkora fájlt beolvasnak, vagy futtassa a számítógépre telepített vizsga programot.';
 }
 
+// The program's worker started for a run whose table is still being
+// converted: it loads the program meanwhile, and evaluate takes it.
+export function prepareEvaluation(run) {
+  run.prepare(programWorker());
+}
+
 // The file evaluated in this run: resolves with the finished run's
 // message and its notices' texts once they are shown, or with null when
 // the run failed or was ended. A file that the page made holds bytes that

@@ -7,7 +7,7 @@ import { describe, errorText } from '../shared/conversion.js';
 import { Article, article, columnName } from '../shared/hungarian.js';
 import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
 import { reason } from '../shared/broken.js';
-import { evaluate, failRun, unreadableText } from './evaluation.js';
+import { evaluate, failRun, prepareEvaluation, unreadableText } from './evaluation.js';
 import { madeFromTable } from './made.js';
 import { element } from './results-view.js';
 import { $, formatNumber, formatSize, namedFile, scriptUrl, setError, setStatus, shownName, view } from './view.js';
@@ -150,6 +150,7 @@ async function convertInWorker(run, file, job, what, done) {
     inflater.onerror = reader.onerror;
   }
   reader.postMessage({ ...job, bytes, inflater: inflater !== null }, [bytes]);
+  prepareEvaluation(run);
 }
 
 // The conversion's result as the worker sent it, its text and its lines'
