@@ -17,8 +17,10 @@ does not depend on how busy the machine is.
                               tests/browser)
     bench/run.py --sheets     the page on the same exam as input.txt, .xlsx,
                               .ods and .csv, at 20,000 and 500,000 rows, in
-                              Chromium and Firefox: each time and its ratio
-                              to the text's, and the tab's peak memory
+                              Chromium and Firefox, in rounds of one fresh
+                              browser for each: each median time, the median
+                              of its ratios to the same round's text, and
+                              the tab's peak memory
 """
 
 import argparse
@@ -137,27 +139,36 @@ SHEET_ROWS = (20_000, 500_000)
 
 
 def sheets(runs):
-    """The page on the same exam as text and as each kind of table."""
+    """The page on the same exam as text and as each kind of table, in rounds:
+    each round opens every kind once, in a fresh browser, so that a ratio
+    compares times taken side by side while the machine's speed drifts."""
     subprocess.run(["cmake", "--preset", "web"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", "--preset", "web"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
     DATA.mkdir(parents=True, exist_ok=True)
     page = str(ROOT / "build" / "web" / "vizsga.html")
+    kinds = ("txt", "xlsx", "ods", "csv")
     for rows in SHEET_ROWS:
         if not (DATA / f"large-{rows}.ods").exists():
             subprocess.run([sys.executable, str(ROOT / "tests" / "browser" / "fixtures" / "large.py"),
                             str(DATA), str(rows)], check=True)
         for engine in ("chrome", "firefox"):
-            text = None
-            for kind in ("txt", "xlsx", "ods", "csv"):
-                out = subprocess.run(["node", str(ROOT / "bench" / "page.mjs"), page,
-                                      str(DATA / f"large-{rows}.{kind}"), str(runs), engine],
-                                     check=True, capture_output=True, text=True).stdout.split()
-                seconds = float(out[0])
-                memory = f", tab {out[1]} MB" if len(out) > 1 else ""
-                text = text or seconds
-                print(f"{rows} rows, {engine}, .{kind}: {seconds:.2f} s, "
-                      f"{seconds / text:.2f} x the text (target 3){memory}", flush=True)
+            times = {kind: [] for kind in kinds}
+            peaks = {kind: [] for kind in kinds}
+            for _ in range(runs):
+                for kind in kinds:
+                    out = subprocess.run(["node", str(ROOT / "bench" / "page.mjs"), page,
+                                          str(DATA / f"large-{rows}.{kind}"), "1", engine],
+                                         check=True, capture_output=True, text=True).stdout.split()
+                    times[kind].append(float(out[0]))
+                    if len(out) > 1:
+                        peaks[kind].append(int(out[1]))
+            for kind in kinds:
+                # The ratio of each round's time to the same round's text.
+                ratio = statistics.median(t / text for t, text in zip(times[kind], times["txt"]))
+                memory = f", tab {max(peaks[kind])} MB" if peaks[kind] else ""
+                print(f"{rows} rows, {engine}, .{kind}: {statistics.median(times[kind]):.2f} s, "
+                      f"{ratio:.2f} x the text (target 3){memory}", flush=True)
 
 
 def main():
