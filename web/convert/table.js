@@ -143,7 +143,9 @@ export class PlainRow {
     if (this.made === null) {
       const number = this.number;
       const made = this.texts.map((c, i) => c.moved(i, number, false));
-      for (const n of this.numbers) made.push(cell(made.length, number, typeof n === 'number' ? String(n) : n, this.numberKind));
+      for (const n of this.numbers) {
+        made.push(cell(made.length, number, typeof n === 'number' ? String(n) : n, this.numberKind));
+      }
       this.made = made;
     }
     return this.made;

@@ -14,6 +14,7 @@ import { names, textOf } from './xml.js';
 const ROW = names(['r', rowOf], 'hidden');
 const COLUMN = names('min', 'max', 'hidden');
 const CELL = names(['r', columnOf], 't', ['s', styleIndex]);
+// Where a cell's r, t and s stand in its tag's bytes (see Tag.spans).
 const cellSpans = new Int32Array(6);
 // The attributes read one at a time, with tag.get(): a reader finds only
 // those named before it reads.

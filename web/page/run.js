@@ -2,9 +2,9 @@
 // evaluate it, the check that offers it as a table, the results drawn
 // after it), ended all at once when the next file is chosen or the stop
 // button is pressed. A worker that a later step needs may be started
-// early (prepare), to load while the step before works. A step that waited for something asks, when it
-// resumes, whether its run has ended since; a worker's message that comes
-// after its run ended is not heard.
+// early (prepare), to load while the step before works. A step that
+// waited for something asks, when it resumes, whether its run has ended
+// since; a worker's message that comes after its run ended is not heard.
 import { view } from './view.js';
 
 class Run {
@@ -26,6 +26,7 @@ class Run {
     this.spares.delete(url);
     if (spare && spare.spoke) spare.worker.terminate();
     const worker = spare && !spare.spoke ? spare.worker : new Worker(url);
+    worker.onerror = null; // the taker's to set
     this.workers.add(worker);
     worker.onmessage = (event) => {
       if (!this.ended) onMessage(event.data);
