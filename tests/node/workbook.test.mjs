@@ -154,6 +154,7 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
       ['rows-order.xlsx', /^Error: a munkalap sorai nem sorrendben állnak a fájlban \(a 4\. sor után az 1\. következik\)/],
       ['rows-twice.xlsx', /^Error: a munkalap a 2\. sora kétszer áll a fájlban/],
       ['row-number.xlsx', /^Error: a munkalap egy sorának száma \(„2\.0”\) nem pozitív egész szám/],
+      ['row-zero.xlsx', /^Error: a munkalap egy sorának száma \(„0”\) nem pozitív egész szám/],
       ['cp1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „windows-1250” kódolású, nem UTF-8/],
       ['utf16.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) „UTF-16” kódolású, nem UTF-8/],
       ['undeclared-1250.xlsx', /^Error: a munkafüzet egy része \(xl\/worksheets\/sheet1\.xml\) nem UTF-8 kódolású szöveget tartalmaz/],

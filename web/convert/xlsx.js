@@ -8,7 +8,7 @@ import {
 import { handler, readXml } from './parts.js';
 import { Merges } from './merges.js';
 import { PlainRow, cell } from './table.js';
-import { names, textOf } from './xml.js';
+import { names, plainWhole, textOf } from './xml.js';
 
 // The attributes read from the rows and cells of sheets.
 const ROW = names(['r', rowOf], 'hidden');
@@ -37,14 +37,8 @@ function columnOf(b, from, to) {
 // A row's number, from the bytes of its r: a positive whole number of up
 // to nine digits, with no sign or leading zero; -1 for any other.
 function rowOf(b, from, to) {
-  if (to - from < 1 || to - from > 9 || b[from] === 0x30) return -1;
-  let n = 0;
-  for (let i = from; i < to; i++) {
-    const c = b[i];
-    if (c < 0x30 || c > 0x39) return -1;
-    n = n * 10 + c - 0x30;
-  }
-  return n;
+  const n = b[from] === 0x2D ? null : plainWhole(b, from, to);
+  return n === null || n === 0 ? -1 : n;
 }
 
 // A style's index, from its bytes: a number of up to nine digits as it
@@ -339,19 +333,19 @@ export async function xlsxBook(members, progress) {
       // number, as opening and closing it would take it, with no string
       // made for its value: false, with nothing changed, for any other.
       function takeNumber(tag) {
-        const value = tag.plainContent();
-        if (value === null || !tag.spans(CELL, cellSpans)) return false;
+        if (!tag.spans(CELL, cellSpans)) return false;
         const b = tag.b;
         const at = cellSpans;
         const ref = at[0] < 0 ? -1 : columnOf(b, at[0], at[1]);
         const column = ref < 0 ? nextColumn : ref;
         // No type, an empty one or n: a number.
         const typed = at[2] >= 0 && at[3] > at[2] && (at[3] - at[2] !== 1 || b[at[2]] !== 0x6E);
-        const style = at[4] < 0 ? 0 : styleIndex(b, at[4], at[5]);
-        if (column !== texts.length + numbers.length || column >= MAX_COLUMNS || typed ||
-            (styleKinds[style] || 'number') !== 'number') {
+        if (typed || column !== texts.length + numbers.length || column >= MAX_COLUMNS ||
+            !numberFormat(at[4] < 0 ? 0 : styleIndex(b, at[4], at[5]))) {
           return false;
         }
+        const value = tag.plainContent();
+        if (value === null) return false;
         nextColumn = column + 1;
         numbers.push(value);
         full = true;
@@ -372,9 +366,14 @@ export async function xlsxBook(members, progress) {
           texts.push(made);
           return true;
         }
-        if (c.type !== 'n' || (styleKinds[c.style] || 'number') !== 'number' || !plainValue(c.value)) return false;
+        if (c.type !== 'n' || !numberFormat(c.style) || !plainValue(c.value)) return false;
         numbers.push(c.value);
         return true;
+      }
+      // Whether a cell of this style shows a number as a number (not as a
+      // date, a time or a percentage).
+      function numberFormat(style) {
+        return (styleKinds[style] || 'number') === 'number';
       }
       if (!await readXml(members, path, h, progress)) throw broken('a munkalap nem található a fájlban');
       return { full, merges: found };

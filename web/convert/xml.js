@@ -162,15 +162,22 @@ export function textOf(b, from, to) {
   return decode(to - from <= SHORT_TEXT ? shortUtf8Text(b, from, to) : utf8Text(b.subarray(from, to)));
 }
 
-// The whole number that the bytes from..to write plainly, as the scanner
-// has found them (a minus or no sign, one to nine digits, no leading
-// zero): a number, which needs no string; "-0" as its text.
-function plainInteger(b, from, to) {
-  const negative = b[from] === 0x2D;
+// The whole number that the bytes from..to write plainly (-12, 0, 7: a
+// minus or no sign, one to nine digits, no leading zero), as a number,
+// with no string made; null for any other bytes ("-0", which no number
+// writes back, "007", "1.5", "&#49;").
+export function plainWhole(b, from, to) {
+  const negative = from < to && b[from] === 0x2D;
+  const start = negative ? from + 1 : from;
+  if (to - start < 1 || to - start > 9 || (b[start] === 0x30 && to - start > 1)) return null;
   let n = 0;
-  for (let i = negative ? from + 1 : from; i < to; i++) n = n * 10 + b[i] - 0x30;
+  for (let i = start; i < to; i++) {
+    const c = b[i];
+    if (c < 0x30 || c > 0x39) return null;
+    n = n * 10 + c - 0x30;
+  }
   if (!negative) return n;
-  return n === 0 ? '-0' : -n;
+  return n === 0 ? null : -n;
 }
 
 // The attributes of the tag in hand, as the scanner found them: the
@@ -191,24 +198,9 @@ class Tag {
   }
 
   // A compact element's child's text as the whole number that it writes
-  // plainly (-12, 0, 7: a minus or no sign, one to nine digits, no leading
-  // zero), as a number, with no string made; null for any other text
-  // ("-0", "007", "1.5", "&#49;"), or none.
+  // plainly (see plainWhole), or null, as for no text.
   plainContent() {
-    const from = this.contentFrom;
-    const to = this.contentTo;
-    const b = this.b;
-    const negative = from >= 0 && from < to && b[from] === 0x2D;
-    const start = negative ? from + 1 : from;
-    if (from < 0 || to - start < 1 || to - start > 9 || (b[start] === 0x30 && to - start > 1)) return null;
-    let n = 0;
-    for (let i = start; i < to; i++) {
-      const c = b[i];
-      if (c < 0x30 || c > 0x39) return null;
-      n = n * 10 + c - 0x30;
-    }
-    if (!negative) return n;
-    return n === 0 ? null : -n;
+    return this.contentFrom < 0 ? null : plainWhole(this.b, this.contentFrom, this.contentTo);
   }
 
   // Where the values of the attributes that names lists (made by names())
@@ -502,7 +494,9 @@ export class Reader {
       }
       const entry = entries[events[k + 1]];
       if (kind === PLAIN) {
-        entry.plain(plainInteger(b, events[k + 2], events[k + 3]));
+        // The scanner has found the value plain; "-0" goes as its text.
+        const value = plainWhole(b, events[k + 2], events[k + 3]);
+        entry.plain(value === null ? textOf(b, events[k + 2], events[k + 3]) : value);
         continue;
       }
       if (kind === CLOSE) {
