@@ -203,6 +203,9 @@ test('a name\'s cell made at a glance reads as any cell of its text', () => {
     assert.deepEqual(toExam([{ number: 1, cells: first }, row(made)]), expected, JSON.stringify(text));
     assert.deepEqual(toExam([{ number: 1, cells: first }, plainly(row(textCell(0, 2, text)))]), expected,
       `${JSON.stringify(text)}, its row plain`);
+    // Made again elsewhere, as a name that comes again is.
+    const again = textCell(3, 7, text);
+    assert.deepEqual([again.ref, again.text, again.merge], ['D7', text, null], JSON.stringify(text));
   }
   assert.ok(atAGlance > texts.length / 2, 'most of them at a glance');
 });

@@ -447,6 +447,30 @@ test('a text is decoded as the strict UTF-8 decoder decodes it, or refused where
   }
 });
 
+test('a short text that comes again reads as it did the first time, among many of its length', () => {
+  // Twenty thousand names of seven bytes, more than can be kept, each put
+  // in turn where the one before stood, read in order and then backwards;
+  // a name with an entity, and bytes that are no UTF-8, read twice too.
+  const utf8 = new TextEncoder();
+  const strict = new TextDecoder('utf-8', { fatal: true });
+  const letters = (n) => Array.from({ length: 4 }, (_, k) => String.fromCharCode(0x61 + Math.floor(n / 26 ** k) % 26)).join('');
+  const texts = Array.from({ length: 20000 }, (_, n) => utf8.encode(`Őr${letters(n)}`));
+  const place = new Uint8Array(16).fill(0x80);
+  const read = (bytes) => {
+    place.set(bytes, 3);
+    try {
+      return textOf(place, 3, 3 + bytes.length);
+    } catch (e) {
+      return e instanceof NotUtf8 ? NotUtf8 : e;
+    }
+  };
+  for (const bytes of [...texts, ...[...texts].reverse()]) assert.equal(read(bytes), strict.decode(bytes));
+  for (let k = 0; k < 2; k++) {
+    assert.equal(read(utf8.encode('Ő&amp;Ő')), 'Ő&Ő');
+    assert.equal(read(Uint8Array.of(0xC5, 0x90, 0x41, 0xC3)), NotUtf8);
+  }
+});
+
 test('the XML reader passes over the content of an element whose attribute says it is not wanted', () => {
   attributeNames('t');
   const events = (pieces) => {

@@ -100,8 +100,11 @@ export function cell(column, row, text, kind = undefined, shown = null, formula 
 // nor a number, it is its own name's words, and its first word is a
 // summary's only when it begins with a summary word's letter, which is
 // then checked as any cell's. Any other text is made a cell as any other.
+// A short one made so before is not looked at again.
 export function textCell(column, row, text) {
   const n = text.length;
+  const known = n <= NAME_KNOWN ? namesKnown.get(text) : undefined;
+  if (known !== undefined) return known.moved(column, row, false);
   if (n === 0 || text.charCodeAt(0) === 0x20 || text.charCodeAt(n - 1) === 0x20) return cell(column, row, text);
   for (let i = 0; i < n; i++) {
     const c = text.charCodeAt(i);
@@ -114,9 +117,20 @@ export function textCell(column, row, text) {
   c.text = text;
   c.trimmed = text;
   c.words = text;
-  c.summary = maySum(text.charCodeAt(0)) ? undefined : false;
+  c.summary = maySum(text.charCodeAt(0)) && beginsSummary(c);
+  if (n <= NAME_KNOWN) {
+    if (namesKnown.size >= NAMES_KNOWN) namesKnown.clear();
+    namesKnown.set(text, c.moved(0, 0, false));
+  }
   return c;
 }
+// The short texts that textCell() has made at a glance, each kept as a
+// cell that is never placed: a sheet that writes every cell's text where
+// it stands, as an .ods does, names the same entrants' names again and
+// again, and each is then looked at once.
+const NAME_KNOWN = 64;
+const NAMES_KNOWN = 4096;
+const namesKnown = new Map();
 
 // A row as a reader finds most rows of a long sheet: cells of text from
 // column A, then the numbers, each a whole one written as it stands, with

@@ -159,7 +159,39 @@ export function textOf(b, from, to) {
       return text;
     }
   }
-  return decode(to - from <= SHORT_TEXT ? shortUtf8Text(b, from, to) : utf8Text(b.subarray(from, to)));
+  if (to - from <= SHORT_TEXT) return shortText(b, from, to);
+  return decode(utf8Text(b.subarray(from, to)));
+}
+
+// Short texts past ASCII (names, most of them) are kept as they are
+// decoded, with their bytes, and found again by them: a sheet that writes
+// each cell's text where it stands, as an .ods does, writes the same
+// names and words again and again. A text with an entity is decoded each
+// time.
+const TEXT_SLOTS = 1024;
+const textLengths = new Int32Array(TEXT_SLOTS).fill(-1);
+const textBytes = new Uint8Array(TEXT_SLOTS * SHORT_TEXT);
+const texts = new Array(TEXT_SLOTS).fill('');
+function shortText(b, from, to) {
+  const n = to - from;
+  let h = n;
+  for (let i = from; i < to; i++) {
+    const c = b[i];
+    if (c === AMP) return decode(shortUtf8Text(b, from, to));
+    h = (Math.imul(h, 31) + c) | 0;
+  }
+  const slot = (h ^ (h >>> 15)) & (TEXT_SLOTS - 1);
+  const at = slot * SHORT_TEXT;
+  if (textLengths[slot] === n) {
+    let i = 0;
+    while (i < n && textBytes[at + i] === b[from + i]) i++;
+    if (i === n) return texts[slot];
+  }
+  const text = shortUtf8Text(b, from, to);
+  textLengths[slot] = n;
+  textBytes.set(b.subarray(from, to), at);
+  texts[slot] = text;
+  return text;
 }
 
 // The whole number that the bytes from..to write plainly (-12, 0, 7: a
