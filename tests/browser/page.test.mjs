@@ -1211,11 +1211,13 @@ for (const browserName of engines) {
       const fixtures = path.join(root, 'tests/browser/fixtures');
       // Each worker's script, as the page makes its workers of it, throws on
       // the first message of a kind: the reading of a workbook, its
-      // inflation, the program's run; or the program's as it loads, which
-      // it does while a workbook is read, before the run needs it.
+      // inflation, the check of what was inflated, the program's run; or
+      // the program's as it loads, which it does while a workbook is read,
+      // before the run needs it.
       const ranFault = /^A kiértékelés váratlan hibával leállt\. Ez az oldal hibája lehet, nem a fájlé/;
       for (const [kind, file, said] of [['workbook', 'exam.xlsx', /munkafüzet beolvasása váratlan hibával leállt/],
         ['inflate', 'exam.xlsx', /munkafüzet beolvasása váratlan hibával leállt/],
+        ['reckon', 'exam.ods', /munkafüzet beolvasása váratlan hibával leállt/],
         ['run', 'exam-input.txt', ranFault], ['load', 'exam.xlsx', ranFault]]) {
         await session.goto(pathToFileURL(pagePath).href);
         await session.evaluate((faulty) => {

@@ -14,7 +14,7 @@ import { Worker } from 'node:worker_threads';
 import { after, test } from 'node:test';
 
 import { root } from '../cases.mjs';
-import { DONE, FAILED, INFLATE, RUN, WORKBOOK, movedWith } from '../../web/shared/messages.js';
+import { DONE, FAILED, INFLATE, RECKON, RUN, WORKBOOK, movedWith } from '../../web/shared/messages.js';
 
 const pagePath = process.env.VIZSGA_PAGE || path.join(root, 'build/web/vizsga.html');
 const page = fs.readFileSync(pagePath, 'utf8');
@@ -79,13 +79,15 @@ function finished(w, onEach = () => {}) {
   });
 }
 
-test('the converting worker reads a workbook, inflated by a second one, into the exam\'s text', { timeout: 30000 }, async () => {
+test('the converting worker reads a workbook, inflated by a second one and checked by a third, into the exam\'s text', { timeout: 30000 }, async () => {
   const source = script('convert-worker');
   const reader = worker('convert', source);
   const inflater = worker('inflater', source);
-  // As the page does: each worker's messages to the other passed on, their
+  const checker = worker('checker', source);
+  // As the page does: each worker's messages to the next passed on, their
   // buffers moved.
-  inflater.on('message', (m) => reader.postMessage(m, movedWith(m.message)));
+  inflater.on('message', (m) => checker.postMessage({ kind: RECKON, message: m.message }, movedWith(m.message)));
+  checker.on('message', (m) => reader.postMessage(m, movedWith(m.message)));
   const bytes = new Uint8Array(fs.readFileSync(path.join(fixtures, 'exam.xlsx'))).buffer;
   const done = finished(reader, (m) => { if (m.kind === INFLATE) inflater.postMessage(m, movedWith(m.message)); });
   reader.postMessage({ kind: WORKBOOK, bytes, sheet: null, inflater: true }, [bytes]);

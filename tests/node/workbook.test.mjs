@@ -16,7 +16,7 @@ import './deflate-raw.mjs';
 import { formatKind, numberCell } from '../../web/convert/cells.js';
 import { Merges } from '../../web/convert/merges.js';
 import { columnName } from '../../web/shared/hungarian.js';
-import { inflaterLink, serveInflation } from '../../web/convert/inflate.js';
+import { inflaterLink, serveChecking, serveInflation } from '../../web/convert/inflate.js';
 import { ExamBuilder } from '../../web/convert/table.js';
 import * as workbook from '../../web/convert/workbook.js';
 import { NotUtf8, Reader, names as attributeNames, textOf, useScanner } from '../../web/convert/xml.js';
@@ -197,16 +197,20 @@ test('what a workbook holds besides its cells is no part of them, and damage is 
 });
 
 test('inflated by an inflater in another worker, a workbook reads the same, and the inflater stays bounded', async () => {
-  // The page passes the two workers' messages on; here they are cloned as
-  // a worker's would be, their buffers moved, each in a later turn, and
+  // The page passes the three workers' messages on; here they are cloned
+  // as a worker's would be, their buffers moved, each in a later turn, and
   // the batches come late, as to a reader that is busy.
   const open = (bytes) => {
     const traffic = { batches: 0, more: 0, ahead: 0, cancels: 0, spares: 0 };
     let link = null;
+    const checker = serveChecking((m, moved) => {
+      const copy = structuredClone(m, { transfer: moved });
+      setTimeout(() => link.take(copy), 2);
+    });
     const inflater = serveInflation((m, moved) => {
       if (m.batch) traffic.ahead = Math.max(traffic.ahead, ++traffic.batches - traffic.more);
       const copy = structuredClone(m, { transfer: moved });
-      setTimeout(() => link.take(copy), 2);
+      setImmediate(() => checker(copy));
     });
     link = inflaterLink((m, moved) => {
       if (m.more) traffic.more++;
@@ -265,7 +269,7 @@ test('inflated by an inflater in another worker, a workbook reads the same, and 
       await assert.rejects(open(bytes(name)).book.then((b) => b.read(null, () => true)), /munkafüzet (sérült|csonka)/, name);
     }
     // Bytes that are not the sheet's are told by the CRC-32 that the
-    // inflater reckons, a sheet cut short by the reader.
+    // checker reckons, a sheet cut short by the reader.
     await assert.rejects(open(bytes('crc.xlsx')).book.then((b) => b.read(null, () => true)), /egy része \(xl\/worksheets\/sheet1\.xml\) sérült/);
     await assert.rejects(open(bytes('cut.ods')).book.then((b) => b.read(null, () => true)), /egy része \(content\.xml\) hibás XML/);
   } finally {

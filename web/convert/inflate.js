@@ -44,8 +44,9 @@ function bytesStream(bytes) {
 // would otherwise be read as a changed cell. Counted here, not in a stream
 // of its own: each stage of a pipe costs every piece a turn. The bytes are
 // inflated here, or by an inflater in another worker when a link to one is
-// given (see inflaterLink), which also reckons their CRC-32. A piece read
-// is its reader's until the next read: its buffer may then be filled again.
+// given (see inflaterLink), their CRC-32 then reckoned by a third worker
+// on their way (see serveChecking). A piece read is its reader's until the
+// next read: its buffer may then be filled again.
 export function memberBytes(raw, name, progress, { stored, link, crc: expectedCrc, size: expectedSize, total }) {
   const limit = Math.max(INFLATED_FLOOR, INFLATED_RATIO * raw.length);
   const elsewhere = !stored && link !== null;
@@ -88,9 +89,13 @@ const inflatedHere = (raw) => bytesStream(raw).pipeThrough(new DecompressionStre
 // Inflation in a worker of its own, which inflates while this one reads.
 // A member's compressed bytes go to the inflater, and its inflated bytes
 // come back in batches of a few megabytes, at most AHEAD batches before
-// the reading, so that what waits to be read stays bounded. The messages:
+// the reading, so that what waits to be read stays bounded. On their way
+// back they pass a checker, which reckons their CRC-32 and tells it with
+// their end: the inflater spends its time on inflating alone, which
+// would otherwise keep the reading waiting. The messages:
 //   to the inflater    { id, raw }  { id, more: true, spare }  { id, cancel: true }
-//   from the inflater  { id, batch }  { id, done: true, crc }  { id, failed: true }
+//   from the inflater  { id, batch }  { id, done: true }  { id, failed: true }
+//   from the checker   as from the inflater, and crc with done
 // raw, batch and spare are ArrayBuffers, moved with their message, not
 // copied. spare, when there is one, is the batch read before: the reading
 // is done with it, and the inflater fills it again. A new buffer of a few
@@ -102,7 +107,8 @@ const BATCH = 4 * 1024 * 1024;
 const AHEAD = 4;
 
 // This side's link to an inflater: send(message, transfer) takes a message
-// to it, and take(message) is to be given each of its answers.
+// to it, and take(message) is to be given each of its answers, as the
+// checker passes them on.
 export function inflaterLink(send) {
   const readers = new Map(); // by the id of the member each reads
   return {
@@ -176,7 +182,6 @@ export function serveInflation(send) {
     const reader = inflatedHere(raw);
     let batch = newBatch();
     let filled = 0;
-    let crc = 0;
     const flush = async () => {
       while (job.credit === 0 && !job.cancelled) await new Promise((resolve) => { job.wake = resolve; });
       job.wake = null;
@@ -191,7 +196,6 @@ export function serveInflation(send) {
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
-        crc = scannerCrc32(crc, value);
         for (let at = 0; at < value.length && !job.cancelled;) {
           const take = Math.min(value.length - at, BATCH - filled);
           batch.set(value.subarray(at, at + take), filled);
@@ -205,7 +209,7 @@ export function serveInflation(send) {
         }
       }
       if (filled > 0) await flush();
-      if (!job.cancelled) send({ id, done: true, crc }, []);
+      if (!job.cancelled) send({ id, done: true }, []);
     } catch (e) {
       send({ id, failed: true }, []);
     }
@@ -223,5 +227,23 @@ export function serveInflation(send) {
     if (m.more) job.credit++;
     if (m.cancel) job.cancelled = true;
     if (job.wake) job.wake();
+  };
+}
+
+// The checker: the inflater's answers are to be given to the function
+// returned, which reckons the CRC-32 of each member's batches as they pass
+// (in order: they come as the inflater sent them), and passes each answer
+// on with send(message, transfer), a member's end with its CRC-32.
+export function serveChecking(send) {
+  const crcs = new Map(); // by the id of the member
+  return (m) => {
+    if (m.batch) {
+      crcs.set(m.id, scannerCrc32(crcs.get(m.id) || 0, new Uint8Array(m.batch)));
+      send(m, [m.batch]);
+      return;
+    }
+    const crc = crcs.get(m.id) || 0;
+    crcs.delete(m.id);
+    send(m.done ? { ...m, crc } : m, []);
   };
 }

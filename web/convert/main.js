@@ -2,15 +2,16 @@
 // for it: a workbook, a delimited text, or only a check of whether a
 // text's lines split into cells (the messages are in shared/messages.js).
 // A workbook's job with inflater has its parts inflated by a second
-// worker of this script, whose messages the page passes on. The worker
+// worker of this script and checked by a third, whose messages the page
+// passes on. The worker
 // reads the rows one at a time into the exam's text, reports how far it
 // got, and sends back the text, what was done, and a workbook's sheets.
 // Every failure ends as a reason in Hungarian.
 import { reason } from '../shared/broken.js';
 import * as decode from '../shared/decode.js';
-import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, WORKBOOK } from '../shared/messages.js';
+import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, RECKON, WORKBOOK } from '../shared/messages.js';
 import { delimitedExam, delimiterOf, readsBetterAsTable } from './delimited.js';
-import { inflaterLink, serveInflation } from './inflate.js';
+import { inflaterLink, serveChecking, serveInflation } from './inflate.js';
 import { ExamBuilder } from './table.js';
 import { open } from './workbook.js';
 import { useScanner } from './xml.js';
@@ -21,12 +22,18 @@ import scannerBase64 from 'xmlscan.wasm';
 useScanner(Uint8Array.from(atob(scannerBase64), (c) => c.charCodeAt(0)));
 
 let inflater = null; // as an inflater: where its messages go
+let checker = null; // as the inflater's checker: where its messages go
 let link = null; // as a workbook's reader: its link to the inflater
 onmessage = async (event) => {
   const job = event.data;
   if (job.kind === INFLATE) {
     inflater = inflater || serveInflation((m, moved) => postMessage({ kind: INFLATED, message: m }, moved));
     inflater(job.message);
+    return;
+  }
+  if (job.kind === RECKON) {
+    checker = checker || serveChecking((m, moved) => postMessage({ kind: INFLATED, message: m }, moved));
+    checker(job.message);
     return;
   }
   if (job.kind === INFLATED) {

@@ -5,7 +5,7 @@
 // one.
 import { describe, errorText } from '../shared/conversion.js';
 import { Article, article, columnName } from '../shared/hungarian.js';
-import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
+import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, RECKON, WORKBOOK, movedWith } from '../shared/messages.js';
 import { reason } from '../shared/broken.js';
 import { evaluate, failRun, prepareEvaluation, unreadableText } from './evaluation.js';
 import { madeFromTable } from './made.js';
@@ -112,7 +112,8 @@ async function convertInWorker(run, file, job, what, done) {
   run.showProgressSoon();
   const workbook = job.kind === WORKBOOK;
   // A workbook's parts are inflated in a worker of their own while this
-  // one reads them; their messages pass through here, their buffers moved.
+  // one reads them, and their CRC-32 reckoned in a third on their way;
+  // their messages pass through here, their buffers moved.
   let inflater = null;
   const reader = run.worker(convertWorker(), (m) => {
     if (m.kind === INFLATE) {
@@ -146,8 +147,12 @@ async function convertInWorker(run, file, job, what, done) {
     }
   };
   if (workbook) {
-    inflater = run.worker(convertWorker(), (m) => reader.postMessage(m, movedWith(m.message)));
+    const checker = run.worker(convertWorker(), (m) => reader.postMessage(m, movedWith(m.message)));
+    inflater = run.worker(convertWorker(), (m) => {
+      checker.postMessage({ kind: RECKON, message: m.message }, movedWith(m.message));
+    });
     inflater.onerror = reader.onerror;
+    checker.onerror = reader.onerror;
   }
   reader.postMessage({ ...job, bytes, inflater: inflater !== null }, [bytes]);
   prepareEvaluation(run);

@@ -25,10 +25,16 @@
 //                                and why they read better so
 //   INFLATE    { message }       to the inflater: a message of the reading
 //                                worker's link, which the page passes on
-//   INFLATED   { message }       to the reading worker: the inflater's answer
+//   RECKON     { message }       to the checker: the inflater's answer, whose
+//                                batches' CRC-32 it reckons
+//   INFLATED   { message }       to the reading worker: the inflater's answer,
+//                                as the checker passes it on
 // From it:
 //   PROGRESS   { inflated, rows }
-//   INFLATE, INFLATED            as above, for the page to pass on
+//   INFLATE, INFLATED            as above, for the page to pass on: from the
+//                                reading worker to the inflater, from the
+//                                inflater to the checker, from the checker
+//                                to the reading worker
 //   FAILED     { reason }        why the table could not be read, in Hungarian
 //   DONE       a workbook's { sheets, active, chosen, result, text, lineRows },
 //              a text's { delimiter, result, text, lineRows } or
@@ -40,6 +46,7 @@ export const DELIMITED = 'delimited';
 export const CHECK = 'check';
 export const INFLATE = 'inflate';
 export const INFLATED = 'inflated';
+export const RECKON = 'reckon';
 export const PROGRESS = 'progress';
 export const NEED_BYTES = 'needBytes';
 export const FAILED = 'failed';
