@@ -3,10 +3,9 @@
 // text's lines split into cells (the messages are in shared/messages.js).
 // A workbook's job with inflater has its parts inflated by a second
 // worker of this script and checked by a third, whose messages the page
-// passes on. The worker
-// reads the rows one at a time into the exam's text, reports how far it
-// got, and sends back the text, what was done, and a workbook's sheets.
-// Every failure ends as a reason in Hungarian.
+// passes on. The worker reads the rows one at a time into the exam's
+// text, reports how far it got, and sends back the text, what was done,
+// and a workbook's sheets. Every failure ends as a reason in Hungarian.
 import { reason } from '../shared/broken.js';
 import * as decode from '../shared/decode.js';
 import { CHECK, DELIMITED, DONE, FAILED, INFLATE, INFLATED, PROGRESS, RECKON, WORKBOOK } from '../shared/messages.js';
