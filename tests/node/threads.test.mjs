@@ -14,7 +14,7 @@ import { Worker } from 'node:worker_threads';
 import { after, test } from 'node:test';
 
 import { root } from '../cases.mjs';
-import { DONE, FAILED, INFLATE, RECKON, RUN, WORKBOOK, movedWith } from '../../web/shared/messages.js';
+import { DONE, FAILED, INFLATE, RUN, WORKBOOK, movedWith } from '../../web/shared/messages.js';
 
 const pagePath = process.env.VIZSGA_PAGE || path.join(root, 'build/web/vizsga.html');
 const page = fs.readFileSync(pagePath, 'utf8');
@@ -86,7 +86,7 @@ test('the converting worker reads a workbook, inflated by a second one and check
   const checker = worker('checker', source);
   // As the page does: each worker's messages to the next passed on, their
   // buffers moved.
-  inflater.on('message', (m) => checker.postMessage({ kind: RECKON, message: m.message }, movedWith(m.message)));
+  inflater.on('message', (m) => checker.postMessage(m, movedWith(m.message)));
   checker.on('message', (m) => reader.postMessage(m, movedWith(m.message)));
   const bytes = new Uint8Array(fs.readFileSync(path.join(fixtures, 'exam.xlsx'))).buffer;
   const done = finished(reader, (m) => { if (m.kind === INFLATE) inflater.postMessage(m, movedWith(m.message)); });

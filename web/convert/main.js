@@ -26,7 +26,7 @@ let link = null; // as a workbook's reader: its link to the inflater
 onmessage = async (event) => {
   const job = event.data;
   if (job.kind === INFLATE) {
-    inflater = inflater || serveInflation((m, moved) => postMessage({ kind: INFLATED, message: m }, moved));
+    inflater = inflater || serveInflation((m, moved) => postMessage({ kind: RECKON, message: m }, moved));
     inflater(job.message);
     return;
   }

@@ -5,7 +5,7 @@
 // one.
 import { describe, errorText } from '../shared/conversion.js';
 import { Article, article, columnName } from '../shared/hungarian.js';
-import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, RECKON, WORKBOOK, movedWith } from '../shared/messages.js';
+import { CHECK, DELIMITED, DONE, FAILED, INFLATE, PROGRESS, WORKBOOK, movedWith } from '../shared/messages.js';
 import { reason } from '../shared/broken.js';
 import { evaluate, failRun, prepareEvaluation, unreadableText } from './evaluation.js';
 import { madeFromTable } from './made.js';
@@ -148,9 +148,7 @@ async function convertInWorker(run, file, job, what, done) {
   };
   if (workbook) {
     const checker = run.worker(convertWorker(), (m) => reader.postMessage(m, movedWith(m.message)));
-    inflater = run.worker(convertWorker(), (m) => {
-      checker.postMessage({ kind: RECKON, message: m.message }, movedWith(m.message));
-    });
+    inflater = run.worker(convertWorker(), (m) => checker.postMessage(m, movedWith(m.message)));
     inflater.onerror = reader.onerror;
     checker.onerror = reader.onerror;
   }

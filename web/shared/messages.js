@@ -18,7 +18,8 @@
 //   WORKBOOK   { bytes, sheet, inflater, nameColumns }  a workbook, the sheet
 //                                wanted (null: the one it opens on); with
 //                                inflater, its parts are inflated by a
-//                                second worker; nameColumns: the columns
+//                                second worker and checked by a third;
+//                                nameColumns: the columns
 //                                that hold the name (null: found)
 //   DELIMITED  { bytes, nameColumns }  a delimited text (.csv, .tsv)
 //   CHECK      { bytes }         only whether a text's lines split into cells,
@@ -31,10 +32,10 @@
 //                                as the checker passes it on
 // From it:
 //   PROGRESS   { inflated, rows }
-//   INFLATE, INFLATED            as above, for the page to pass on: from the
-//                                reading worker to the inflater, from the
-//                                inflater to the checker, from the checker
-//                                to the reading worker
+//   INFLATE, RECKON, INFLATED    as above, for the page to pass on as they
+//                                come: from the reading worker to the
+//                                inflater, from the inflater to the checker,
+//                                from the checker to the reading worker
 //   FAILED     { reason }        why the table could not be read, in Hungarian
 //   DONE       a workbook's { sheets, active, chosen, result, text, lineRows },
 //              a text's { delimiter, result, text, lineRows } or
