@@ -19,8 +19,8 @@
 //                                wanted (null: the one it opens on); with
 //                                inflater, its parts are inflated by a
 //                                second worker and checked by a third;
-//                                nameColumns: the columns
-//                                that hold the name (null: found)
+//                                nameColumns: the columns that hold the
+//                                name (null: found)
 //   DELIMITED  { bytes, nameColumns }  a delimited text (.csv, .tsv)
 //   CHECK      { bytes }         only whether a text's lines split into cells,
 //                                and why they read better so
